@@ -1,0 +1,131 @@
+#include "eratosthenes_sieve.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+struct KnownCount {
+  int upperBound;
+  int primeCount;
+};
+
+// Values of the prime-counting function, taken from number theory rather
+// than from any sieve.
+constexpr KnownCount kKnownCounts[] = {
+    {0, 0},
+    {1, 0},
+    {2, 1},
+    {3, 2},
+    {4, 2},
+    {10, 4},
+    {25, 9},
+    {49, 15},
+    {97, 25},
+    {100, 25},
+    {1'000, 168},
+    {10'000, 1'229},
+    {100'000, 9'592},
+    {1'000'000, 78'498},
+    {10'000'000, 664'579},
+    {100'000'000, 5'761'455},
+};
+
+TEST(CountPrimesUpTo, MatchesKnownValuesOfThePrimeCountingFunction) {
+  for (const auto& known : kKnownCounts) {
+    SCOPED_TRACE("upper bound " + std::to_string(known.upperBound));
+    EXPECT_EQ(countPrimesUpTo(known.upperBound), known.primeCount);
+  }
+}
+
+bool isPrimeByTrialDivision(int candidate) {
+  if (candidate < 2) {
+    return false;
+  }
+  for (int divisor = 2; divisor * divisor <= candidate; ++divisor) {
+    if (candidate % divisor == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(CountPrimesUpTo, AgreesWithTrialDivisionAtEveryBoundUpTo3000) {
+  int expected = 0;
+  for (int bound = 0; bound <= 3'000; ++bound) {
+    if (isPrimeByTrialDivision(bound)) {
+      ++expected;
+    }
+    ASSERT_EQ(countPrimesUpTo(bound), expected) << "upper bound " << bound;
+  }
+}
+
+TEST(CountPrimesUpTo, NegativeBoundsHaveNoPrimes) {
+  for (const int bound : {-1, -2, -46'341, INT_MIN}) {
+    EXPECT_EQ(countPrimesUpTo(bound), 0) << "upper bound " << bound;
+  }
+}
+
+TEST(CountPrimesUpTo, RejectsBoundsAboveTheLargestNamingIt) {
+  for (const int bound : {kLargestUpperBound + 1, 2'147'483'646, INT_MAX}) {
+    EXPECT_THAT([bound] { countPrimesUpTo(bound); },
+                ThrowsMessage<std::out_of_range>(HasSubstr("2147395599")))
+        << "upper bound " << bound;
+  }
+}
+
+// Stands in for std::cout's buffer while alive; records what is written and
+// whether a flush followed the last write.
+class CapturedCout {
+ public:
+  CapturedCout() : original_(std::cout.rdbuf(&buffer_)) {}
+  ~CapturedCout() { std::cout.rdbuf(original_); }
+  CapturedCout(const CapturedCout&) = delete;
+  CapturedCout& operator=(const CapturedCout&) = delete;
+
+  std::string text() const { return buffer_.str(); }
+  bool flushedAfterLastWrite() const { return buffer_.flushedAt == buffer_.str().size(); }
+
+ private:
+  struct RecordingBuffer : std::stringbuf {
+    std::string::size_type flushedAt = std::string::npos;
+    int sync() override {
+      flushedAt = str().size();
+      return 0;
+    }
+  };
+
+  RecordingBuffer buffer_;
+  std::streambuf* original_;
+};
+
+TEST(RunEratosthenesSieve, WritesTheCountAsOneFlushedLine) {
+  const struct {
+    int upperBound;
+    const char* line;
+  } cases[] = {{100'000'000, "5761455\n"}, {1'000, "168\n"}, {1, "0\n"}, {-7, "0\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("upper bound " + std::to_string(c.upperBound));
+    const CapturedCout out;
+    runEratosthenesSieve(c.upperBound);
+    EXPECT_EQ(out.text(), c.line);
+    EXPECT_TRUE(out.flushedAfterLastWrite());
+  }
+}
+
+TEST(RunEratosthenesSieve, WritesNothingForABoundOutOfRange) {
+  const CapturedCout out;
+  EXPECT_THROW(runEratosthenesSieve(INT_MAX), std::out_of_range);
+  EXPECT_EQ(out.text(), "");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Runs the built program the way a user does and checks the exact bytes on
+// both streams and the exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kProgram = PRIMES_EXECUTABLE;
+constexpr const char* kExpectedOutput = "Counting primes...\n5761455\n";
+
+enum class StandardOutput { kCaptured, kFullDevice, kClosed };
+
+struct Invocation {
+  std::vector<std::string> arguments{};                   // after the program name
+  std::optional<std::vector<std::string>> environment{};  // unset: inherit ours
+  StandardOutput standardOutput = StandardOutput::kCaptured;
+  std::optional<rlim_t> addressSpaceLimit{};
+};
+
+struct Outcome {
+  std::string standardOutput;
+  std::string standardError;
+  int waitStatus = 0;
+};
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+File makeTemporaryFile() { return {std::tmpfile(), &std::fclose}; }
+
+std::string readAll(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+    text.append(chunk, got);
+  }
+  return text;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings) {
+    pointers.push_back(s.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// In the child only async-signal-safe calls run: everything is prepared
+// before the fork.
+[[noreturn]] void becomeProgram(const Invocation& invocation, int outFd, int errFd,
+                                char* const* argv, char* const* envp) {
+  if (invocation.addressSpaceLimit) {
+    const rlimit limit{*invocation.addressSpaceLimit, *invocation.addressSpaceLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+      _exit(125);
+    }
+  }
+  if (dup2(errFd, STDERR_FILENO) < 0) {
+    _exit(125);
+  }
+  if (outFd < 0) {
+    close(STDOUT_FILENO);
+  } else if (dup2(outFd, STDOUT_FILENO) < 0) {
+    _exit(125);
+  }
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+Outcome run(const Invocation& invocation) {
+  std::vector<std::string> argumentStrings{kProgram};
+  argumentStrings.insert(argumentStrings.end(), invocation.arguments.begin(),
+                         invocation.arguments.end());
+  std::vector<char*> argv = pointersTo(argumentStrings);
+  std::vector<std::string> environmentStrings =
+      invocation.environment.value_or(std::vector<std::string>{});
+  std::vector<char*> envp = pointersTo(environmentStrings);
+
+  const File out = makeTemporaryFile();
+  const File err = makeTemporaryFile();
+  int outFd = fileno(out.get());
+  int fullDevice = -1;
+  if (invocation.standardOutput == StandardOutput::kFullDevice) {
+    fullDevice = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    outFd = fullDevice;
+  } else if (invocation.standardOutput == StandardOutput::kClosed) {
+    outFd = -1;
+  }
+
+  const pid_t child = fork();
+  if (child == 0) {
+    becomeProgram(invocation, outFd, fileno(err.get()), argv.data(),
+                  invocation.environment ? envp.data() : environ);
+  }
+  Outcome outcome;
+  waitpid(child, &outcome.waitStatus, 0);
+  if (fullDevice >= 0) {
+    close(fullDevice);
+  }
+  outcome.standardOutput = readAll(out.get());
+  outcome.standardError = readAll(err.get());
+  return outcome;
+}
+
+std::string describe(int waitStatus) {
+  if (WIFEXITED(waitStatus)) {
+    return "exited with status " + std::to_string(WEXITSTATUS(waitStatus));
+  }
+  if (WIFSIGNALED(waitStatus)) {
+    return "killed by signal " + std::to_string(WTERMSIG(waitStatus));
+  }
+  return "wait status " + std::to_string(waitStatus);
+}
+
+std::string exitedWith(int status) { return "exited with status " + std::to_string(status); }
+
+TEST(Program, PrintsTheBannerAndTheCountAndSucceeds) {
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.standardOutput, kExpectedOutput);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(describe(outcome.waitStatus), exitedWith(0));
+}
+
+TEST(Program, IgnoresArgumentsLocaleAndEnvironment) {
+  const struct {
+    const char* what;
+    Invocation invocation;
+  } cases[] = {
+      {"arguments", {.arguments = {"--help", "-n", "10", "1000"}}},
+      {"grouping locale",
+       {.environment = std::vector<std::string>{"LC_ALL=de_DE.UTF-8", "LANG=en_US.UTF-8",
+                                                "LC_NUMERIC=en_US.UTF-8"}}},
+      {"empty environment", {.environment = std::vector<std::string>{}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome outcome = run(c.invocation);
+    EXPECT_EQ(outcome.standardOutput, kExpectedOutput);
+    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(describe(outcome.waitStatus), exitedWith(0));
+  }
+}
+
+TEST(Program, ReportsAnOutputThatCannotBeWritten) {
+  const struct {
+    StandardOutput target;
+    const char* message;
+  } cases[] = {
+      {StandardOutput::kFullDevice, "primes: write error: No space left on device\n"},
+      {StandardOutput::kClosed, "primes: write error: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome outcome = run({.standardOutput = c.target});
+    EXPECT_EQ(outcome.standardError, c.message);
+    EXPECT_EQ(describe(outcome.waitStatus), exitedWith(1));
+  }
+}
+
+TEST(Program, ReportsATableItCannotAllocateWithoutAborting) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap leaves";
+#endif
+  // Room for the program itself, far from room for a 100 MB table.
+  const Outcome outcome = run({.addressSpaceLimit = rlim_t{60} << 20});
+  EXPECT_EQ(outcome.standardOutput, "Counting primes...\n");
+  EXPECT_EQ(outcome.standardError, "primes: cannot allocate the table of 100000001 bytes\n");
+  EXPECT_EQ(describe(outcome.waitStatus), exitedWith(1));
+}
+
+}  // namespace
