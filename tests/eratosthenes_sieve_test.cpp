@@ -5,9 +5,12 @@
 
 #include <climits>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "straightforward_sieve.hpp"
 
 namespace {
 
@@ -47,7 +50,27 @@ TEST(CountPrimesUpTo, MatchesKnownValuesOfThePrimeCountingFunction) {
   }
 }
 
-bool isPrimeByTrialDivision(int candidate) {
+// The differential tests below hold the block-by-block schedule to the
+// straightforward one, which makes the same marks prime by prime.
+void expectSameCountAsStraightforward(int bound) {
+  EXPECT_EQ(countPrimesUpTo(bound), countPrimesStraightforwardly(bound)) << "upper bound " << bound;
+}
+
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtEveryBoundUpTo5000) {
+  for (int bound = 0; bound <= 5'000; ++bound) {
+    expectSameCountAsStraightforward(bound);
+  }
+}
+
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundBlockEdges) {
+  for (int edge = kBlockSize; edge <= 6 * kBlockSize; edge += kBlockSize) {
+    for (int bound = edge - 4; bound <= edge + 3; ++bound) {  // ends of both blocks
+      expectSameCountAsStraightforward(bound);
+    }
+  }
+}
+
+bool isPrime(int candidate) {
   if (candidate < 2) {
     return false;
   }
@@ -59,13 +82,32 @@ bool isPrimeByTrialDivision(int candidate) {
   return true;
 }
 
-TEST(CountPrimesUpTo, AgreesWithTrialDivisionAtEveryBoundUpTo3000) {
-  int expected = 0;
-  for (int bound = 0; bound <= 3'000; ++bound) {
-    if (isPrimeByTrialDivision(bound)) {
-      ++expected;
+// A prime's first mark is its square. For each of the first 32 block edges,
+// take the two consecutive primes whose squares lie on either side of it, as
+// near as primes come, and bound the table at and next to those squares.
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleWhereSquaresOfPrimesMeetBlockEdges) {
+  constexpr int kLastEdge = 32 * kBlockSize;
+  int previous = 2;
+  for (int prime = 3; previous * previous <= kLastEdge; ++prime) {
+    if (!isPrime(prime)) {
+      continue;
     }
-    ASSERT_EQ(countPrimesUpTo(bound), expected) << "upper bound " << bound;
+    if (previous * previous / kBlockSize != prime * prime / kBlockSize) {
+      for (const int square : {previous * previous, prime * prime}) {
+        for (const int bound : {square - 1, square, square + 1}) {
+          expectSameCountAsStraightforward(bound);
+        }
+      }
+    }
+    previous = prime;
+  }
+}
+
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtRandomBoundsUpTo10Million) {
+  std::mt19937 generator(20261216);
+  std::uniform_int_distribution<int> bounds(0, 10'000'000);
+  for (int i = 0; i < 24; ++i) {
+    expectSameCountAsStraightforward(bounds(generator));
   }
 }
 

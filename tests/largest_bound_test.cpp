@@ -1,0 +1,17 @@
+// About 2 GB and several seconds for each schedule: labelled large.
+
+#include <gtest/gtest.h>
+
+#include "eratosthenes_sieve.hpp"
+#include "straightforward_sieve.hpp"
+
+namespace {
+
+// At the largest bound the candidates run past the first block and every
+// multiple comes within a prime's step of INT_MAX.
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtTheLargestBound) {
+  const int straightforward = countPrimesStraightforwardly(kLargestUpperBound);
+  EXPECT_EQ(countPrimesUpTo(kLargestUpperBound), straightforward);
+}
+
+}  // namespace
