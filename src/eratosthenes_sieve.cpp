@@ -84,8 +84,8 @@ int countPrimesUpTo(int upperBound) {
   std::size_t sievingPrimeCount = 0;
   int primeCount = 0;
   int m = 2;
-  for (int blockStart = 0; blockStart <= n; blockStart += kBlockSize) {
-    const int blockLast = n - blockStart < kBlockSize ? n : blockStart + kBlockSize - 1;
+  for (int blockStart = 0; blockStart <= n; blockStart += kSieveBlockSize) {
+    const int blockLast = n - blockStart < kSieveBlockSize ? n : blockStart + kSieveBlockSize - 1;
     for (SievingPrime& p : std::span(sievingPrimes.data(), sievingPrimeCount)) {
       p.nextMultiple = crossOutThrough(marks, p.nextMultiple, p.prime, blockLast);
     }

@@ -10,7 +10,7 @@ inline constexpr int kLargestUpperBound = 2'147'395'599;
 
 // The table is crossed out one block of this many entries at a time: the
 // size measured fastest, one L1 data cache (32 KiB) on x86-64.
-inline constexpr int kBlockSize = 32 * 1024;
+inline constexpr int kSieveBlockSize = 32 * 1024;
 
 // Returns the number of primes p with 2 <= p <= upperBound. The mark table
 // of upperBound + 1 bytes lives only for the length of the call.

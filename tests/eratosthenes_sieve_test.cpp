@@ -63,7 +63,7 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtEveryBoundUpTo5000) 
 }
 
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundBlockEdges) {
-  for (int edge = kBlockSize; edge <= 6 * kBlockSize; edge += kBlockSize) {
+  for (int edge = kSieveBlockSize; edge <= 6 * kSieveBlockSize; edge += kSieveBlockSize) {
     for (int bound = edge - 4; bound <= edge + 3; ++bound) {  // ends of both blocks
       expectSameCountAsStraightforward(bound);
     }
@@ -86,13 +86,13 @@ bool isPrime(int candidate) {
 // take the two consecutive primes whose squares lie on either side of it, as
 // near as primes come, and bound the table at and next to those squares.
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleWhereSquaresOfPrimesMeetBlockEdges) {
-  constexpr int kLastEdge = 32 * kBlockSize;
+  constexpr int kLastEdge = 32 * kSieveBlockSize;
   int previous = 2;
   for (int prime = 3; previous * previous <= kLastEdge; ++prime) {
     if (!isPrime(prime)) {
       continue;
     }
-    if (previous * previous / kBlockSize != prime * prime / kBlockSize) {
+    if (previous * previous / kSieveBlockSize != prime * prime / kSieveBlockSize) {
       for (const int square : {previous * previous, prime * prime}) {
         for (const int bound : {square - 1, square, square + 1}) {
           expectSameCountAsStraightforward(bound);
