@@ -16,13 +16,14 @@ constexpr int kLargestCandidate = 46'339;
 static_assert(kLargestCandidate * kLargestCandidate <= kLargestUpperBound &&
               (kLargestCandidate + 1) * (kLargestCandidate + 1) > kLargestUpperBound);
 
-consteval int countPrimesThrough(int bound) {
+// Runs only in the compiler, to size the per-prime state exactly.
+consteval int countPrimesThroughLargestCandidate() {
   bool composite[kLargestCandidate + 1] = {};
   int count = 0;
-  for (int m = 2; m <= bound; ++m) {
+  for (int m = 2; m <= kLargestCandidate; ++m) {
     if (!composite[m]) {
       ++count;
-      for (int k = m * m; k <= bound; k += m) {
+      for (int k = m * m; k <= kLargestCandidate; k += m) {
         composite[k] = true;
       }
     }
@@ -30,9 +31,10 @@ consteval int countPrimesThrough(int bound) {
   return count;
 }
 
-// Room for every prime that ever crosses anything out, so their state lives
-// on the stack rather than in a second allocation.
-constexpr int kMaxSievingPrimes = countPrimesThrough(kLargestCandidate);
+// Room for every prime that ever crosses anything out (4,792 of them), so
+// their state lives on the stack rather than in a second allocation.
+constexpr int kMaxSievingPrimes = countPrimesThroughLargestCandidate();
+static_assert(kMaxSievingPrimes == 4'792);
 
 struct SievingPrime {
   int prime;
