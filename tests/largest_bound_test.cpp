@@ -1,4 +1,5 @@
-// About 2 GB and several seconds for each schedule: labelled large.
+// About 2 GB for each schedule, and about a minute for the straightforward
+// one in a release build: labelled large.
 
 #include <gtest/gtest.h>
 
