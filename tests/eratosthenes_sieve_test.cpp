@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "mark_table.hpp"
 #include "straightforward_sieve.hpp"
 
 namespace {
@@ -66,6 +67,17 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundBlockEdges) {
   for (int edge = kSieveBlockSize; edge <= 6 * kSieveBlockSize; edge += kSieveBlockSize) {
     for (int bound = edge - 4; bound <= edge + 3; ++bound) {  // ends of both blocks
       expectSameCountAsStraightforward(bound);
+    }
+  }
+}
+
+// A table of at least one huge page is rounded up to whole huge pages; the
+// padding must never show in a count.
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundWholeHugePages) {
+  for (int pages = 1; pages <= 4; ++pages) {
+    const int edge = pages * static_cast<int>(kHugePageSize);
+    for (int tableLength = edge - 2; tableLength <= edge + 2; ++tableLength) {
+      expectSameCountAsStraightforward(tableLength - 1);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ struct Invocation {
   std::optional<std::vector<std::string>> environment{};  // unset: inherit ours
   StandardOutput standardOutput = StandardOutput::kCaptured;
   std::optional<rlim_t> addressSpaceLimit{};
+  bool hugePagesRefused = false;  // as where transparent huge pages are off
 };
 
 struct Outcome {
@@ -65,6 +67,9 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     if (setrlimit(RLIMIT_AS, &limit) != 0) {
       _exit(125);
     }
+  }
+  if (invocation.hugePagesRefused && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+    _exit(125);
   }
   if (dup2(errFd, STDERR_FILENO) < 0) {
     _exit(125);
@@ -132,7 +137,7 @@ TEST(Program, PrintsTheBannerAndTheCountAndSucceeds) {
   EXPECT_EQ(describe(outcome.waitStatus), exitedWith(0));
 }
 
-TEST(Program, IgnoresArgumentsLocaleAndEnvironment) {
+TEST(Program, PrintsTheSameWhateverItsArgumentsEnvironmentOrPages) {
   const struct {
     const char* what;
     Invocation invocation;
@@ -142,6 +147,7 @@ TEST(Program, IgnoresArgumentsLocaleAndEnvironment) {
        {.environment = std::vector<std::string>{"LC_ALL=de_DE.UTF-8", "LANG=en_US.UTF-8",
                                                 "LC_NUMERIC=en_US.UTF-8"}}},
       {"empty environment", {.environment = std::vector<std::string>{}}},
+      {"huge pages refused", {.hugePagesRefused = true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
