@@ -1,24 +1,44 @@
 #!/usr/bin/env python3
-"""Draws doc/scaling.svg from sieve_benchmark's JSON output (run with --sweep,
-best with repetitions): nanoseconds per table entry against the bound, one
-line per program, from the median of the repetitions where there are some.
+"""Sweeps the bound from 10^3 to the largest with sieve_benchmark and draws
+nanoseconds per table entry against the bound as an SVG chart, one line per
+program, from the median of three repetitions at each bound.
 
-    bench/plot_scaling.py SWEEP.json OUTPUT.svg
+    bench/plot_scaling.py build/release/bench/sieve_benchmark doc/scaling.svg
+    bench/plot_scaling.py --json SWEEP.json doc/scaling.svg   (redraw only)
 
-Needs gnuplot (Debian's gnuplot-nox)."""
+The sweep takes several minutes and about 2 GB of memory; its JSON output is
+kept beside the chart's output as OUTPUT.json. Needs gnuplot (Debian's
+gnuplot-nox)."""
 
 import json
+import platform
 import subprocess
 import sys
 
-# JSON names, in the order and with the titles the chart shows them.
+# Google Benchmark names, in the order and with the titles the chart shows.
 PROGRAMS = {
     "straightforward": "straightforward schedule",
-    "blocks": "primes (blocks of 32 KiB, huge pages)",
-    "fill_and_scan_floor": "floor: fill and scan only",
+    "blocks": "primes: blocks of 32 KiB, table on huge pages",
+    "fill_and_scan_floor": "floor: the table filled and scanned only",
 }
 
 UNIT_NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def run_sweep(benchmark, json_path):
+    subprocess.run(
+        [benchmark, "--sweep", "--benchmark_repetitions=3",
+         "--benchmark_report_aggregates_only=true",
+         f"--benchmark_out={json_path}", "--benchmark_out_format=json"],
+        check=True)
+
+
+def cpu_name():
+    with open("/proc/cpuinfo", encoding="utf-8") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                return line.split(":", 1)[1].strip()
+    return platform.processor() or "unknown CPU"
 
 
 def wanted(run, repeated):
@@ -43,14 +63,15 @@ def series(report):
     return {name: sorted(p) for name, p in points.items() if p}
 
 
-def gnuplot_script(points, context, output):
+def gnuplot_script(points, machine, output):
     lines = [
-        f"set terminal svg size 800,500 dynamic font 'sans,13' background '#ffffff'",
+        "set terminal svg size 800,500 dynamic font 'sans,13' background '#ffffff'",
         f"set output '{output}'",
-        f"set title 'Time per table entry as the bound grows ({context})' font 'sans,13'",
+        f"set title 'Time per table entry as the bound grows, on {machine}'",
         "set xlabel 'bound N (log scale)'",
-        "set ylabel 'nanoseconds per entry (log scale)'",
+        "set ylabel 'nanoseconds per table entry (log scale)'",
         "set logscale xy",
+        "set xrange [500:5e9]",
         "set format x '10^{%T}'",
         "set grid",
         "set key top left",
@@ -64,17 +85,23 @@ def gnuplot_script(points, context, output):
 
 
 def main():
-    if len(sys.argv) != 3:
+    arguments = sys.argv[1:]
+    if len(arguments) != 2 and not (len(arguments) == 3 and arguments[0] == "--json"):
         sys.exit(__doc__)
-    source, output = sys.argv[1:]
-    with open(source, encoding="utf-8") as file:
+    output = arguments[-1]
+    if arguments[0] == "--json":
+        json_path = arguments[1]
+    else:
+        json_path = output.rsplit(".", 1)[0] + ".json"
+        run_sweep(arguments[0], json_path)
+    with open(json_path, encoding="utf-8") as file:
         report = json.load(file)
     points = series(report)
     if not points:
-        sys.exit(f"{source}: no runs of {', '.join(PROGRAMS)}")
-    context = report.get("context", {})
-    cpu = f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz"
-    subprocess.run(["gnuplot"], input=gnuplot_script(points, cpu, output), text=True, check=True)
+        sys.exit(f"{json_path}: no runs of {', '.join(PROGRAMS)}")
+    machine = report.get("context", {}).get("cpu_name") or cpu_name()
+    subprocess.run(["gnuplot"], input=gnuplot_script(points, machine, output), text=True,
+                   check=True)
 
 
 if __name__ == "__main__":
