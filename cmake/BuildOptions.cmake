@@ -17,3 +17,16 @@ if(PRIMES_SANITIZE)
   target_compile_options(primes_build_options INTERFACE ${sanitizer_flags})
   target_link_options(primes_build_options INTERFACE ${sanitizer_flags})
 endif()
+
+# The hardening Debian builds its own packages with. Fortification needs an
+# optimised build, so the optimised presets turn this on.
+if(PRIMES_HARDEN)
+  target_compile_options(primes_build_options INTERFACE
+    -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2
+    -fstack-protector-strong -fstack-clash-protection
+    $<$<STREQUAL:${CMAKE_SYSTEM_PROCESSOR},x86_64>:-fcf-protection>)
+  target_link_options(primes_build_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES CXX)
+  set_property(TARGET primes_build_options PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
+endif()

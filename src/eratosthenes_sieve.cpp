@@ -19,12 +19,13 @@ static_assert(kLargestCandidate * kLargestCandidate <= kLargestUpperBound &&
 
 // Runs only in the compiler, to size the per-prime state exactly.
 consteval int countPrimesThroughLargestCandidate() {
-  bool composite[kLargestCandidate + 1] = {};
+  constexpr auto kLast = static_cast<std::size_t>(kLargestCandidate);
+  std::array<bool, kLast + 1> composite{};
   int count = 0;
-  for (int m = 2; m <= kLargestCandidate; ++m) {
+  for (std::size_t m = 2; m <= kLast; ++m) {
     if (!composite[m]) {
       ++count;
-      for (int k = m * m; k <= kLargestCandidate; k += m) {
+      for (std::size_t k = m * m; k <= kLast; k += m) {
         composite[k] = true;
       }
     }

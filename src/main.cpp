@@ -6,17 +6,18 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "eratosthenes_sieve.hpp"
 
 namespace {
 
+// A message that cannot be written to standard error has nowhere else to go.
+void report(const std::string& message) { static_cast<void>(std::fputs(message.c_str(), stderr)); }
+
 void reportWriteError(int cause) {
-  if (cause == 0) {
-    std::fputs("primes: write error\n", stderr);
-  } else {
-    std::fprintf(stderr, "primes: write error: %s\n", std::strerror(cause));
-  }
+  report(cause == 0 ? "primes: write error\n"
+                    : std::string("primes: write error: ") + std::strerror(cause) + "\n");
 }
 
 // Exit would flush and close standard output too, but ignore the outcome,
@@ -45,7 +46,7 @@ int main() {
   try {
     runEratosthenesSieve(upperBound);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "primes: cannot allocate the table of %d bytes\n", upperBound + 1);
+    report("primes: cannot allocate the table of " + std::to_string(upperBound + 1) + " bytes\n");
     return EXIT_FAILURE;
   }
   return closeStandardOutput() ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -15,7 +15,9 @@ struct MarkTableDeleter {
   void operator()(unsigned char* table) const noexcept;
 };
 
-using MarkTable = std::unique_ptr<unsigned char[], MarkTableDeleter>;
+// The owner of an array whose size is known only at run time.
+using MarkTable =
+    std::unique_ptr<unsigned char[], MarkTableDeleter>;  // NOLINT(modernize-avoid-c-arrays)
 
 // Allocates room for `entries` bytes, uninitialised, in one array allocation.
 // A table of at least one huge page is aligned to kHugePageSize, rounded up to

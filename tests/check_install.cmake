@@ -7,15 +7,21 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-foreach(path bin/primes share/man/man1/primes.1)
+foreach(path bin/primes share/man/man1/primes.1.gz share/doc/primes/copyright
+             share/doc/primes/changelog.gz)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "missing after install: ${path}")
   endif()
 endforeach()
 
-file(STRINGS "${PREFIX}/share/man/man1/primes.1" sections REGEX "^\\.SH ")
+execute_process(
+  COMMAND gzip -dc "${PREFIX}/share/man/man1/primes.1.gz"
+  OUTPUT_VARIABLE page RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed man page is not gzip: ${status}")
+endif()
 foreach(section NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES)
-  if(NOT sections MATCHES "\\.SH \"?${section}\"?(;|$)")
+  if(NOT page MATCHES "\n\\.SH \"?${section}\"?\n")
     message(FATAL_ERROR "man page lacks the section ${section}")
   endif()
 endforeach()
