@@ -6,18 +6,20 @@
 #include <cstring>
 #include <iostream>
 #include <new>
-#include <string>
 
 #include "eratosthenes_sieve.hpp"
 
 namespace {
 
-// A message that cannot be written to standard error has nowhere else to go.
-void report(const std::string& message) { static_cast<void>(std::fputs(message.c_str(), stderr)); }
-
+// Reports go to standard error through stdio alone: the allocation failure
+// is reported without allocating, and a report that cannot be written has
+// nowhere else to go, so its result is dropped.
 void reportWriteError(int cause) {
-  report(cause == 0 ? "primes: write error\n"
-                    : std::string("primes: write error: ") + std::strerror(cause) + "\n");
+  if (cause == 0) {
+    static_cast<void>(std::fputs("primes: write error\n", stderr));
+  } else {
+    static_cast<void>(std::fprintf(stderr, "primes: write error: %s\n", std::strerror(cause)));
+  }
 }
 
 // Exit would flush and close standard output too, but ignore the outcome,
@@ -46,7 +48,8 @@ int main() {
   try {
     runEratosthenesSieve(upperBound);
   } catch (const std::bad_alloc&) {
-    report("primes: cannot allocate the table of " + std::to_string(upperBound + 1) + " bytes\n");
+    static_cast<void>(
+        std::fprintf(stderr, "primes: cannot allocate the table of %d bytes\n", upperBound + 1));
     return EXIT_FAILURE;
   }
   return closeStandardOutput() ? EXIT_SUCCESS : EXIT_FAILURE;
