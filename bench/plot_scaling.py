@@ -26,9 +26,11 @@ UNIT_NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def run_sweep(benchmark, json_path):
+    # The CPU goes into the JSON, so a redraw elsewhere still names the one
+    # that was measured.
     subprocess.run(
         [benchmark, "--sweep", "--benchmark_repetitions=3",
-         "--benchmark_report_aggregates_only=true",
+         "--benchmark_report_aggregates_only=true", f"--benchmark_context=cpu_name={cpu_name()}",
          f"--benchmark_out={json_path}", "--benchmark_out_format=json"],
         check=True)
 
@@ -99,7 +101,7 @@ def main():
     points = series(report)
     if not points:
         sys.exit(f"{json_path}: no runs of {', '.join(PROGRAMS)}")
-    machine = report.get("context", {}).get("cpu_name") or cpu_name()
+    machine = report.get("context", {}).get("cpu_name", "an unrecorded CPU")
     subprocess.run(["gnuplot"], input=gnuplot_script(points, machine, output), text=True,
                    check=True)
 
