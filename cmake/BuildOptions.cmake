@@ -24,7 +24,8 @@ if(PRIMES_HARDEN)
   target_compile_options(primes_build_options INTERFACE
     -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2
     -fstack-protector-strong -fstack-clash-protection
-    $<$<STREQUAL:${CMAKE_SYSTEM_PROCESSOR},x86_64>:-fcf-protection>)
+    $<$<STREQUAL:${CMAKE_SYSTEM_PROCESSOR},x86_64>:-fcf-protection>
+    $<$<STREQUAL:${CMAKE_SYSTEM_PROCESSOR},aarch64>:-mbranch-protection=standard>)
   target_link_options(primes_build_options INTERFACE LINKER:-z,relro LINKER:-z,now)
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)

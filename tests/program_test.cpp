@@ -16,7 +16,14 @@
 
 namespace {
 
-constexpr const char* kProgram = PRIMES_EXECUTABLE;
+// Built for another machine, primes runs under the emulator that runs the tests.
+#ifdef PRIMES_EMULATOR
+constexpr bool kEmulated = true;
+std::vector<std::string> programCommand() { return {PRIMES_EMULATOR, PRIMES_EXECUTABLE}; }
+#else
+constexpr bool kEmulated = false;
+std::vector<std::string> programCommand() { return {PRIMES_EXECUTABLE}; }
+#endif
 constexpr const char* kExpectedOutput = "Counting primes...\n5761455\n";
 
 enum class StandardOutput { kCaptured, kFullDevice, kClosed };
@@ -84,7 +91,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 
 Outcome run(const Invocation& invocation) {
-  std::vector<std::string> argumentStrings{kProgram};
+  std::vector<std::string> argumentStrings = programCommand();
   argumentStrings.insert(argumentStrings.end(), invocation.arguments.begin(),
                          invocation.arguments.end());
   std::vector<char*> argv = pointersTo(argumentStrings);
@@ -130,14 +137,15 @@ std::string describe(int waitStatus) {
 
 std::string exitedWith(int status) { return "exited with status " + std::to_string(status); }
 
-TEST(Program, PrintsTheBannerAndTheCountAndSucceeds) {
-  const Outcome outcome = run({});
+void expectTheTwoLinesAndSuccess(const Outcome& outcome) {
   EXPECT_EQ(outcome.standardOutput, kExpectedOutput);
   EXPECT_EQ(outcome.standardError, "");
   EXPECT_EQ(describe(outcome.waitStatus), exitedWith(0));
 }
 
-TEST(Program, PrintsTheSameWhateverItsArgumentsEnvironmentOrPages) {
+TEST(Program, PrintsTheBannerAndTheCountAndSucceeds) { expectTheTwoLinesAndSuccess(run({})); }
+
+TEST(Program, PrintsTheSameWhateverItsArgumentsOrEnvironment) {
   const struct {
     const char* what;
     Invocation invocation;
@@ -147,15 +155,19 @@ TEST(Program, PrintsTheSameWhateverItsArgumentsEnvironmentOrPages) {
        {.environment = std::vector<std::string>{"LC_ALL=de_DE.UTF-8", "LANG=en_US.UTF-8",
                                                 "LC_NUMERIC=en_US.UTF-8"}}},
       {"empty environment", {.environment = std::vector<std::string>{}}},
-      {"huge pages refused", {.hugePagesRefused = true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome outcome = run(c.invocation);
-    EXPECT_EQ(outcome.standardOutput, kExpectedOutput);
-    EXPECT_EQ(outcome.standardError, "");
-    EXPECT_EQ(describe(outcome.waitStatus), exitedWith(0));
+    expectTheTwoLinesAndSuccess(run(c.invocation));
   }
+}
+
+// As where transparent huge pages are off: the table's advice is refused.
+TEST(Program, PrintsTheSameWithHugePagesRefused) {
+  if (kEmulated) {
+    GTEST_SKIP() << "the emulator refuses PR_SET_THP_DISABLE";
+  }
+  expectTheTwoLinesAndSuccess(run({.hugePagesRefused = true}));
 }
 
 TEST(Program, ReportsAnOutputThatCannotBeWritten) {
@@ -178,6 +190,10 @@ TEST(Program, ReportsATableItCannotAllocateWithoutAborting) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap leaves";
 #endif
+  if (kEmulated) {
+    GTEST_SKIP() << "a cap would hold the emulator's own reservations too, which vary from "
+                    "run to run: no cap reliably admits the emulator and refuses the table";
+  }
   // Room for the program itself, far from room for a 100 MB table.
   const Outcome outcome = run({.addressSpaceLimit = rlim_t{60} << 20});
   EXPECT_EQ(outcome.standardOutput, "Counting primes...\n");
