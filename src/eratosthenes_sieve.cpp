@@ -63,7 +63,7 @@ int crossOutThrough(unsigned char* marks, int first, int step, int last) {
   while (k <= last - threeSteps) {
     marks[k] = 1;
     marks[k + step] = 1;
-    marks[k + 2 * step] = 1;
+    marks[k + (2 * step)] = 1;
     marks[k + threeSteps] = 1;
     k += 4 * step;
   }
@@ -130,7 +130,8 @@ int countPrimesUpTo(int upperBound) {
         if (marks[m] == 0) {
           ++primeCount;
           // Smaller multiples of m were crossed out by smaller primes.
-          sievingPrimes[sievingPrimeCount++] = {m, crossOutThrough(marks, m * m, m, blockLast)};
+          sievingPrimes[sievingPrimeCount++] = {
+              .prime = m, .nextMultiple = crossOutThrough(marks, m * m, m, blockLast)};
           if (m < kSmallPrimeLimit) {
             smallPrimeCount = sievingPrimeCount;
           }
@@ -153,5 +154,6 @@ int countPrimesUpTo(int upperBound) {
 
 void runEratosthenesSieve(int upperBound) {
   const int primeCount = countPrimesUpTo(upperBound);
-  std::cout << primeCount << std::endl;
+  // The flush is part of the contract: the line is out when the call returns.
+  std::cout << primeCount << std::endl;  // NOLINT(performance-avoid-endl)
 }
