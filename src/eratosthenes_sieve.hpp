@@ -8,8 +8,10 @@
 // square or multiple the sieve forms can overflow.
 inline constexpr int kLargestUpperBound = 2'147'395'599;
 
-// The table is crossed out one block of this many entries at a time: the
-// size measured fastest, one L1 data cache (32 KiB) on x86-64.
+// The table is crossed out one block of this many entries at a time, so that
+// a block fits the L1 data cache of common x86-64 and arm64 cores (32 KiB or
+// more). Where it was measured (48 KiB of L1 data cache), blocks of 24 to
+// 48 KiB ran alike.
 inline constexpr int kSieveBlockSize = 32 * 1024;
 
 // Returns the number of primes p with 2 <= p <= upperBound. The mark table
