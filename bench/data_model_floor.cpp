@@ -9,24 +9,24 @@
 
 namespace {
 
-constexpr int kWindow = 32 * 1024;
-constexpr int kStep = 3;
 constexpr int kUnroll = 4;
-// Each sweep of the window makes this many stores, kUnroll at a time.
-constexpr int kStoresPerSweep = (kWindow / (kStep * kUnroll)) * kUnroll;
+// The smallest step: the stores at the fastest rate.
+constexpr int kFastestStep = 3;
 
 // volatile: every store is made, one byte each, and none is merged into a
-// wider one or into a fill.
-void storeOnes(volatile unsigned char* window, std::int64_t count) {
-  for (; count >= kStoresPerSweep; count -= kStoresPerSweep) {
-    for (int k = 0; k < kStoresPerSweep * kStep; k += kUnroll * kStep) {
+// wider one or into a fill. Inlined where the step is a constant.
+inline void storeOnes(volatile unsigned char* window, std::int64_t count, int step) {
+  // Each sweep of the window makes this many stores, kUnroll at a time.
+  const int storesPerSweep = (kByteStoreWindow / (step * kUnroll)) * kUnroll;
+  for (; count >= storesPerSweep; count -= storesPerSweep) {
+    for (int k = 0; k < storesPerSweep * step; k += kUnroll * step) {
       window[k] = 1;
-      window[k + kStep] = 1;
-      window[k + 2 * kStep] = 1;
-      window[k + 3 * kStep] = 1;
+      window[k + step] = 1;
+      window[k + (2 * step)] = 1;
+      window[k + (3 * step)] = 1;
     }
   }
-  for (int k = 0; count > 0; k += kStep, --count) {
+  for (int k = 0; count > 0; k += step, --count) {
     window[k] = 1;
   }
 }
@@ -38,7 +38,7 @@ int fillStoreAndScan(int upperBound, std::int64_t byteStores) {
   const MarkTable table = allocateMarkTable(tableSize);
   unsigned char* const marks = table.get();
   std::memset(marks, 0, tableSize);
-  storeOnes(marks, byteStores);
+  storeOnes(marks, byteStores, kFastestStep);
   benchmark::DoNotOptimize(marks);
   benchmark::ClobberMemory();  // the scan reads what is there, not assumed zeros
   int zeroCount = 0;
@@ -48,4 +48,8 @@ int fillStoreAndScan(int upperBound, std::int64_t byteStores) {
     }
   }
   return zeroCount;
+}
+
+void storeOnesInWindow(unsigned char* window, std::int64_t count, int step) {
+  storeOnes(window, count, step);
 }

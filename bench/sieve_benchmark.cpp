@@ -1,11 +1,15 @@
 // The block-by-block schedule against the straightforward one and the floor
 // of the data model, side by side in one run so that their ratios are read
 // from the same conditions. With --sweep, from 10^3 up to the largest bound
-// (several minutes and about 2 GB of memory); otherwise 10^6 to 10^8.
+// (about ten minutes with five repetitions, and about 2 GB of memory);
+// otherwise 10^6 to 10^8, with the byte-store rates and the harness's own
+// cost. The header names the CPU and the compiler.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +31,27 @@ void benchmarkSchedule(benchmark::State& state) {
 
 int fillAndScan(int upperBound) { return fillStoreAndScan(upperBound, 0); }
 
+// The sieve's number of byte stores for 10^8 into a window that stays in the
+// L1 cache, at the step given: a step of 64 or more puts every store on
+// another cache line than the one before, as every mark of a prime from 67 up.
+void benchmarkByteStoresAtStep(benchmark::State& state) {
+  const auto step = static_cast<int>(state.range(0));
+  std::vector<unsigned char> window(kByteStoreWindow);
+  for (auto _ : state) {
+    storeOnesInWindow(window.data(), kByteStoresFor10To8, step);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The library's own cost per iteration, with nothing to time inside. Debian
+// builds Google Benchmark without NDEBUG, so it warns "Library was built as
+// DEBUG"; this shows how much of the figures above that can touch.
+void benchmarkHarnessOverhead(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(state.iterations());
+  }
+}
+
 std::vector<std::int64_t> boundsToRun(bool sweep) {
   if (!sweep) {
     return {1'000'000, 10'000'000, 100'000'000};
@@ -37,6 +62,41 @@ std::vector<std::int64_t> boundsToRun(bool sweep) {
   }
   bounds.push_back(kLargestUpperBound);
   return bounds;
+}
+
+// The CPU as /proc/cpuinfo names it, with its family and model, which tell
+// apart generations that share a marketing name.
+std::string cpuDescription() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string name = "unknown CPU";
+  std::string family = "?";
+  std::string model = "?";
+  for (std::string line; std::getline(cpuinfo, line) && !line.empty();) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos || colon + 2 > line.size()) {
+      continue;
+    }
+    const std::string key = line.substr(0, line.find_first_of(" \t"));
+    const std::string value = line.substr(colon + 2);
+    if (line.starts_with("model name")) {
+      name = value;
+    } else if (line.starts_with("cpu family")) {
+      family = value;
+    } else if (key == "model") {
+      model = value;
+    }
+  }
+  return name + " (family " + family + " model " + model + ")";
+}
+
+std::string compilerDescription() {
+#if defined(__clang__)
+  return "clang " __clang_version__;
+#elif defined(__GNUC__)
+  return "g++ " __VERSION__;
+#else
+  return "unknown compiler";
+#endif
 }
 
 // Takes --sweep out of the arguments, which Google Benchmark would reject.
@@ -73,6 +133,18 @@ int main(int argc, char** argv) {
     }
     registered->Unit(benchmark::kMillisecond);
   }
+  if (!sweep) {
+    benchmark::RegisterBenchmark("byte_stores_at_step", benchmarkByteStoresAtStep)
+        ->Arg(3)
+        ->Arg(48)
+        ->Arg(64)
+        ->Arg(67)
+        ->Arg(128)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("harness_overhead", benchmarkHarnessOverhead);
+  }
+  benchmark::AddCustomContext("cpu", cpuDescription());
+  benchmark::AddCustomContext("compiler", compilerDescription());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
