@@ -7,6 +7,8 @@ bar from the fastest to the slowest of them, so that a noisy run shows.
     bench/plot_scaling.py build/release/bench/sieve_benchmark doc/scaling.svg
     bench/plot_scaling.py --json SWEEP.json doc/scaling.svg   (redraw only)
 
+Prints the medians it draws, with the ratios of blocks to the floor and of
+the straightforward schedule to blocks at each bound.
 The sweep takes about ten minutes and about 2 GB of memory; its JSON output is
 kept beside the chart's output as OUTPUT.json. Needs gnuplot (Debian's
 gnuplot-nox)."""
@@ -46,6 +48,22 @@ def series(report):
             per_entry = [time / (bound + 1) for time in times]
             points[name].append((bound, *spread(per_entry)))
     return {name: sorted(p) for name, p in points.items() if p}
+
+
+def print_medians(points, cpu):
+    """The medians the chart draws, and the ratios the docs quote."""
+    medians = {name: {bound: median for bound, median, _, _ in p} for name, p in points.items()}
+    print(f"CPU: {cpu}; nanoseconds per table entry, median of the repetitions at each bound")
+    print()
+    print("| bound | " + " | ".join(medians) + " | blocks ÷ floor | straightforward ÷ blocks |")
+    print("| ---: |" + " ---: |" * (len(medians) + 2))
+    for bound in sorted(medians["blocks"]):
+        blocks = medians["blocks"][bound]
+        row = [f"{medians[name][bound]:.3g}" for name in medians]
+        ratios = [blocks / medians["fill_and_scan_floor"][bound],
+                  medians["straightforward"][bound] / blocks]
+        print(f"| {bound:,} | " + " | ".join(row) + " | "
+              + " | ".join(f"{ratio:.2f}" for ratio in ratios) + " |")
 
 
 def gnuplot_script(points, cpu, output):
@@ -88,6 +106,7 @@ def main():
     if not points:
         sys.exit(f"{json_path}: no runs of {', '.join(PROGRAMS)}")
     cpu, _ = machine(report)
+    print_medians(points, cpu)
     subprocess.run(["gnuplot"], input=gnuplot_script(points, cpu, output), text=True,
                    check=True)
 
