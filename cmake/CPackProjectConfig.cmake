@@ -2,8 +2,8 @@
 
 # The newest changelog entry must be for the version being packaged.
 file(STRINGS "${CPACK_PRIMES_CHANGELOG}" primes_changelog_head LIMIT_COUNT 1)
-string(REGEX MATCH "^[^ ]+ \\(([^)]+)\\)" primes_match "${primes_changelog_head}")
-if(NOT CMAKE_MATCH_1 STREQUAL CPACK_PACKAGE_VERSION)
+if(NOT primes_changelog_head MATCHES "^[^ ]+ \\(([^)]+)\\)"
+   OR NOT CMAKE_MATCH_1 STREQUAL CPACK_PACKAGE_VERSION)
   message(FATAL_ERROR "${CPACK_PRIMES_CHANGELOG}: the newest entry is not for version "
     "${CPACK_PACKAGE_VERSION}: ${primes_changelog_head}")
 endif()
