@@ -22,3 +22,10 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     COMMAND_ERROR_IS_FATAL ANY)
   set(ENV{SOURCE_DATE_EPOCH} "${primes_changelog_epoch}")
 endif()
+
+# Without dpkg-shlibdeps, CPack would write a package that depends on
+# nothing, and say so only in passing.
+find_program(PRIMES_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT PRIMES_DPKG_SHLIBDEPS)
+  message(FATAL_ERROR "dpkg-shlibdeps (Debian's dpkg-dev) is needed for the package's dependencies")
+endif()
