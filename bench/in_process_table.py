@@ -5,8 +5,8 @@ repetitions, the ratios of the medians, and the CPU and compiler measured.
 
     bench/in_process_table.py [--repetitions N] [BUILD_DIR]
 
-BUILD_DIR is a release build (default build/release). Takes about two
-minutes; the JSON output is kept as BUILD_DIR/in_process_table.json."""
+BUILD_DIR is a release build (default build/release). Takes about a
+minute; the JSON output is kept as BUILD_DIR/in_process_table.json."""
 
 import argparse
 import json

@@ -9,8 +9,9 @@ bar from the fastest to the slowest of them, so that a noisy run shows.
 
 Prints the medians it draws, with the ratios of blocks to the floor and of
 the straightforward schedule to blocks at each bound.
-The sweep takes about ten minutes and about 2 GB of memory; its JSON output is
-kept beside the chart's output as OUTPUT.json. Needs gnuplot (Debian's
+
+The sweep takes about six minutes and about 2 GB of memory; its JSON output
+is kept beside the chart's output as OUTPUT.json. Needs gnuplot (Debian's
 gnuplot-nox)."""
 
 import json

@@ -1,7 +1,7 @@
 // The block-by-block schedule against the straightforward one and the floor
 // of the data model, side by side in one run so that their ratios are read
 // from the same conditions. With --sweep, from 10^3 up to the largest bound
-// (about ten minutes with five repetitions, and about 2 GB of memory);
+// (about six minutes with five repetitions, and about 2 GB of memory);
 // otherwise 10^6 to 10^8, with the byte-store rates and the harness's own
 // cost. The header names the CPU and the compiler.
 
