@@ -13,7 +13,6 @@ program's runs come in one stretch, so a burst of load on the machine lands
 on one program only: run it twice and distrust a ratio that moves."""
 
 import argparse
-import glob
 import json
 import os
 import re
@@ -33,8 +32,11 @@ def programs(build):
         ("primes", [primes], "the program"),
         ("primes on small pages", [os.path.join(bench, "without_huge_pages"), primes],
          "the same primes, transparent huge pages refused to it"),
+        ("mark_mix_limit", [os.path.join(bench, "mark_mix_limit")],
+         "the floor plus exactly the sieve's marks for 10^8, prime by prime at each one's "
+         "stride, in one L1-resident window, with no bookkeeping"),
         ("byte_store_limit", [os.path.join(bench, "byte_store_limit")],
-         "the floor plus the sieve's byte stores at the fastest rate"),
+         "the floor plus as many byte stores at the fastest rate"),
         ("fill_and_scan_floor", [os.path.join(bench, "fill_and_scan_floor")],
          "the table allocated, filled and scanned, nothing crossed out"),
         ("primes_straightforward", [os.path.join(bench, "primes_straightforward")],
@@ -57,13 +59,21 @@ def cpu():
 
 
 def compiler(build):
-    for path in glob.glob(os.path.join(build, "CMakeFiles", "*", "CMakeCXXCompiler.cmake")):
+    """The compiler the build tree was configured with: CMakeFiles keeps one
+    directory for each CMake version that ever configured it, so take the one
+    that CMakeCache.txt names."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as file:
+            cache = dict(re.findall(r"^CMAKE_CACHE_(MAJOR|MINOR|PATCH)_VERSION:\w+=(\d+)$",
+                                    file.read(), re.MULTILINE))
+        version = f"{cache['MAJOR']}.{cache['MINOR']}.{cache['PATCH']}"
+        path = os.path.join(build, "CMakeFiles", version, "CMakeCXXCompiler.cmake")
         with open(path, encoding="utf-8") as file:
             text = file.read()
-        found = dict(re.findall(r'set\(CMAKE_CXX_COMPILER_(ID|VERSION) "([^"]*)"\)', text))
-        if found:
-            return f"{found.get('ID', '?')} {found.get('VERSION', '?')}"
-    return "unknown compiler"
+    except (OSError, KeyError):
+        return "unknown compiler"
+    found = dict(re.findall(r'set\(CMAKE_CXX_COMPILER_(ID|VERSION) "([^"]*)"\)', text))
+    return f"{found.get('ID', '?')} {found.get('VERSION', '?')}"
 
 
 def memory_use(command):

@@ -1,8 +1,9 @@
 // A whole program shaped like primes, for timing beside it: the banner, then
-// fillStoreAndScan for 10^8 with BYTE_STORES stores, then the zero count.
-// Built as fill_and_scan_floor (no stores) and byte_store_limit (the sieve's
-// 242,570,204 stores at the fastest rate): no byte-table sieve of 10^8 can
-// run faster than either.
+// fillMarkAndScan for 10^8 with the MARKS given, then the zero count. Built
+// as fill_and_scan_floor (no marks), byte_store_limit (the sieve's
+// 242,570,204 stores at the fastest rate) and mark_mix_limit (the sieve's
+// own marks, prime by prime, with no bookkeeping): no byte-table sieve of
+// 10^8 that makes those marks can run faster than any of them.
 
 #include <cstdio>
 #include <iostream>
@@ -11,5 +12,5 @@
 
 int main() {
   std::puts("Counting primes...");
-  std::cout << fillStoreAndScan(100'000'000, BYTE_STORES) << std::endl;
+  std::cout << fillMarkAndScan(100'000'000, YardstickMarks::MARKS) << std::endl;
 }

@@ -29,7 +29,7 @@ void benchmarkSchedule(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-int fillAndScan(int upperBound) { return fillStoreAndScan(upperBound, 0); }
+int fillAndScan(int upperBound) { return fillMarkAndScan(upperBound, YardstickMarks::kNone); }
 
 // The sieve's number of byte stores for 10^8 into a window that stays in the
 // L1 cache, at the step given: a step of 64 or more puts every store on

@@ -38,11 +38,17 @@ consteval int countPrimesThroughLargestCandidate() {
 constexpr int kMaxSievingPrimes = countPrimesThroughLargestCandidate();
 static_assert(kMaxSievingPrimes == 4'792);
 
-// Primes from this one up make at most 16 marks in a block. Once no candidate
-// is left to examine, they are crossed out one segment of this many entries
-// (four blocks, well inside the L2 cache) at a time.
+// Primes from this one up make at most 16 marks in a block, and picking one
+// up again costs about as much as its marks: once no candidate is left to
+// examine, they are crossed out one segment of four blocks at a time. A
+// segment (64 KiB) stays in the L2 cache of any common core while it is
+// crossed out and counted, and holds every candidate up to the square root
+// of the largest bound, so that only the first segment examines candidates.
+// Where measured, twice or half that limit, or segments of eight blocks, ran
+// no faster.
 constexpr int kSmallPrimeLimit = kSieveBlockSize / 16;
 constexpr int kSieveSegmentSize = 4 * kSieveBlockSize;
+static_assert(kSieveSegmentSize > kLargestCandidate);
 
 struct SievingPrime {
   int prime;
@@ -86,6 +92,15 @@ int lastEntryOfRange(int first, int size, int limit) {
   return limit - first < size ? limit : first + size - 1;
 }
 
+// The number of entries from `first` through `last` left at 0: reads only.
+int countUnmarked(const unsigned char* marks, int first, int last) {
+  int count = 0;
+  for (int k = first; k <= last; ++k) {
+    count += static_cast<int>(marks[k] == 0);
+  }
+  return count;
+}
+
 }  // namespace
 
 int countPrimesUpTo(int upperBound) {
@@ -111,43 +126,50 @@ int countPrimesUpTo(int upperBound) {
   // kSmallPrimeLimit up make only a few marks per block, and picking up where
   // they stopped costs about as much as the marks themselves, so once no
   // candidates are left they go through a whole segment of blocks at a time.
+  // A segment that has had its last marks is counted at once, while it is
+  // still in the cache, rather than read again from memory at the end.
   std::array<SievingPrime, kMaxSievingPrimes> sievingPrimes;
   std::size_t sievingPrimeCount = 0;
   std::size_t smallPrimeCount = 0;  // the primes below kSmallPrimeLimit come first
   int primeCount = 0;
   int m = 2;
+  // Once false, stays false: m then runs on to n + 1, whose square would overflow.
+  bool candidatesLeft = m * m <= n;
   for (int segmentFirst = 0; segmentFirst <= n;) {
     const int segmentLast = lastEntryOfRange(segmentFirst, kSieveSegmentSize, n);
     for (int blockFirst = segmentFirst; blockFirst <= segmentLast;) {
       const int blockLast = lastEntryOfRange(blockFirst, kSieveBlockSize, segmentLast);
+      const std::size_t primesThisBlock = candidatesLeft ? sievingPrimeCount : smallPrimeCount;
+      crossOutAllThrough(marks, std::span(sievingPrimes.data(), primesThisBlock), blockLast);
       // A composite has a prime factor no greater than its square root, so
       // only candidates up to sqrt(n) cross anything out. Each is examined
       // once the marks of all smaller primes have reached the end of its block.
-      const bool candidatesLeft = m * m <= n;
-      const std::size_t primesThisBlock = candidatesLeft ? sievingPrimeCount : smallPrimeCount;
-      crossOutAllThrough(marks, std::span(sievingPrimes.data(), primesThisBlock), blockLast);
-      for (; m <= blockLast && m * m <= n; ++m) {
-        if (marks[m] == 0) {
-          ++primeCount;
-          // Smaller multiples of m were crossed out by smaller primes.
-          sievingPrimes[sievingPrimeCount++] = {
-              .prime = m, .nextMultiple = crossOutThrough(marks, m * m, m, blockLast)};
-          if (m < kSmallPrimeLimit) {
-            smallPrimeCount = sievingPrimeCount;
+      if (candidatesLeft) {
+        for (; m <= blockLast && m * m <= n; ++m) {
+          if (marks[m] == 0) {
+            ++primeCount;
+            // Smaller multiples of m were crossed out by smaller primes.
+            sievingPrimes[sievingPrimeCount++] = {
+                .prime = m, .nextMultiple = crossOutThrough(marks, m * m, m, blockLast)};
+            if (m < kSmallPrimeLimit) {
+              smallPrimeCount = sievingPrimeCount;
+            }
           }
         }
+        candidatesLeft = m * m <= n;  // m is at most kLargestCandidate + 1 here
       }
       blockFirst = blockLast + 1;
     }
     crossOutAllThrough(marks,
                        std::span(sievingPrimes.data(), sievingPrimeCount).subspan(smallPrimeCount),
                        segmentLast);
-    segmentFirst = segmentLast + 1;
-  }
-  for (; m <= n; ++m) {
-    if (marks[m] == 0) {
-      ++primeCount;
+    // The last segment always ends with no candidates left, since they all
+    // lie at or below n: every entry from the last candidate on is counted.
+    if (!candidatesLeft) {
+      primeCount += countUnmarked(marks, m, segmentLast);
+      m = segmentLast + 1;
     }
+    segmentFirst = segmentLast + 1;
   }
   return primeCount;
 }

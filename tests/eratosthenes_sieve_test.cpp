@@ -64,7 +64,7 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtEveryBoundUpTo5000) 
 }
 
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundBlockEdges) {
-  for (int edge = kSieveBlockSize; edge <= 6 * kSieveBlockSize; edge += kSieveBlockSize) {
+  for (int edge = kSieveBlockSize; edge <= 9 * kSieveBlockSize; edge += kSieveBlockSize) {
     for (int bound = edge - 4; bound <= edge + 3; ++bound) {  // ends of both blocks
       expectSameCountAsStraightforward(bound);
     }
