@@ -64,32 +64,65 @@ consteval std::int64_t marksOfAllPrimes() {
 }
 static_assert(marksOfAllPrimes() == kByteStoresFor10To8);
 
-// Each prime's marks at its own stride, in sweeps over the window: each
-// sweep goes on from where the one before left the window, as the prime's
-// marks go on from block to block, but with nothing to save or look up.
-void storeSieveMix(volatile unsigned char* window) {
-  for (const int prime : kMarkingPrimes) {
-    std::int64_t count = (kMarkMixBound - std::int64_t{prime} * prime) / prime + 1;
-    int k = 0;
-    while (count > 0) {
-      const int last =
-          static_cast<int>(std::min<std::int64_t>(kMarkMixWindow - 1, k + (count - 1) * prime));
-      const int threeSteps = 3 * prime;
-      const int first = k;
-      for (; k <= last - threeSteps; k += 4 * prime) {
-        window[k] = 1;
-        window[k + prime] = 1;
-        window[k + (2 * prime)] = 1;
-        window[k + threeSteps] = 1;
-      }
-      for (; k <= last; k += prime) {
-        window[k] = 1;
-      }
-      count -= (k - first) / prime;
-      k -= kMarkMixWindow;
-      k = k < 0 ? 0 : k;
-    }
+// Makes marks at first, first + step, ... <= last and returns the first
+// position past last, as the sieve's inner loop does.
+int storeOnesThrough(unsigned char* window, int first, int step, int last) {
+  if (step < 2) {
+    __builtin_unreachable();  // every step is a prime: no loop for runs of ones
   }
+  const int threeSteps = 3 * step;
+  int k = first;
+  for (; k <= last - threeSteps; k += 4 * step) {
+    window[k] = 1;
+    window[k + step] = 1;
+    window[k + (2 * step)] = 1;
+    window[k + threeSteps] = 1;
+  }
+  for (; k <= last; k += step) {
+    window[k] = 1;
+  }
+  return k;
+}
+
+// The number of entries from `first` through `last` left at 0, counted as
+// the sieve counts them.
+int countZeros(const unsigned char* entries, int first, int last) {
+  int count = 0;
+  for (int m = first; m <= last; ++m) {
+    count += static_cast<int>(entries[m] == 0);
+  }
+  return count;
+}
+
+// The sieve's marks for kMarkMixBound, prime by prime, each at its own
+// stride, into the window at the start of `entries`: the marks that fall in
+// each stretch of kMarkMixWindow entries of the table are made at the same
+// places in the window, so that a prime goes on from sweep to sweep as it
+// goes on from block to block in the sieve, with nothing to save or look up
+// in between. After each prime's marks the scan reads on, through the share
+// of the table that those marks are of all of them: as in the sieve, the
+// table comes back from memory while the marks are made.
+int storeSieveMixAndScan(unsigned char* entries, int upperBound) {
+  int zeroCount = 0;
+  int scanned = 1;  // the last entry scanned so far
+  std::int64_t marksMade = 0;
+  for (const int prime : kMarkingPrimes) {
+    const int span = kMarkMixBound - (prime * prime);  // from the prime's square to the bound
+    int k = 0;
+    for (int sweepFirst = 0; sweepFirst <= span; sweepFirst += kMarkMixWindow) {
+      const int last = std::min(kMarkMixWindow - 1, span - sweepFirst);
+      k = storeOnesThrough(entries, k, prime, last) - kMarkMixWindow;
+    }
+    // A step known only at run time lets the compiler merge no stores, and
+    // this keeps it from dropping any.
+    benchmark::ClobberMemory();
+    marksMade += span / prime + 1;
+    const auto scanThrough =
+        static_cast<int>(std::int64_t{upperBound} * marksMade / kByteStoresFor10To8);
+    zeroCount += countZeros(entries, scanned + 1, scanThrough);
+    scanned = scanThrough;
+  }
+  return zeroCount;
 }
 
 }  // namespace
@@ -99,6 +132,7 @@ int fillMarkAndScan(int upperBound, YardstickMarks marks) {
   const MarkTable table = allocateMarkTable(tableSize);
   unsigned char* const entries = table.get();
   std::memset(entries, 0, tableSize);
+  benchmark::DoNotOptimize(entries);
   switch (marks) {
     case YardstickMarks::kNone:
       break;
@@ -106,18 +140,10 @@ int fillMarkAndScan(int upperBound, YardstickMarks marks) {
       storeOnes(entries, kByteStoresFor10To8, kFastestStep);
       break;
     case YardstickMarks::kSieveMix:
-      storeSieveMix(entries);
-      break;
+      return storeSieveMixAndScan(entries, upperBound);
   }
-  benchmark::DoNotOptimize(entries);
   benchmark::ClobberMemory();  // the scan reads what is there, not assumed zeros
-  int zeroCount = 0;
-  for (int m = 2; m <= upperBound; ++m) {
-    if (entries[m] == 0) {
-      ++zeroCount;
-    }
-  }
-  return zeroCount;
+  return countZeros(entries, 2, upperBound);
 }
 
 void storeOnesInWindow(unsigned char* window, std::int64_t count, int step) {

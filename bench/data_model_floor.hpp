@@ -9,9 +9,10 @@
 // cache of common cores.
 inline constexpr int kByteStoreWindow = 32 * 1024;
 
-// The bytes that the sieve's own mix of marks goes to: where measured (48 KiB
-// of L1 data cache), that mix ran fastest in 16 KiB, ahead of 32 and 64 KiB.
-inline constexpr int kMarkMixWindow = 16 * 1024;
+// The bytes that the sieve's own mix of marks goes to. A limit is the best
+// case: where measured (48 KiB of L1 data cache), that mix ran fastest in
+// 32 KiB, ahead of 16, 64 and 128 KiB.
+inline constexpr int kMarkMixWindow = 32 * 1024;
 
 // The marks the sieve makes for the bound 10^8: one per multiple k = p*p,
 // p*p + p, ... <= 10^8 of each prime p <= 10^4.
@@ -31,9 +32,11 @@ enum class YardstickMarks {
 };
 
 // Allocates the table of upperBound + 1 bytes as the sieve does, fills it with
-// zeros by one memset, makes the given marks into its first bytes, then scans
-// entries 2 to upperBound once and returns how many are still zero. Needs
-// upperBound >= kByteStoreWindow and >= kMarkMixWindow when marks are made.
+// zeros by one memset, makes the given marks into its first bytes, scans
+// entries 2 to upperBound once, in order, and returns how many are still
+// zero. The sieve's mix is scanned as it goes, a share of the table after
+// each prime's marks; the others after all their marks. Needs upperBound >=
+// kByteStoreWindow and >= kMarkMixWindow when marks are made.
 int fillMarkAndScan(int upperBound, YardstickMarks marks);
 
 // Makes `count` single-byte stores of 1 into the first kByteStoreWindow
