@@ -18,14 +18,27 @@ if(PRIMES_SANITIZE)
   target_link_options(primes_build_options INTERFACE ${sanitizer_flags})
 endif()
 
-# The hardening Debian builds its own packages with. Fortification needs an
-# optimised build, so the optimised presets turn this on.
+# Hardening: what Debian 12 builds its own packages with when they ask for
+# all of it (DEB_BUILD_MAINT_OPTIONS=hardening=+all: fortified calls, the
+# strong stack protector, PIE, full RELRO), and beyond it stack clash
+# protection and the CPU's control-flow protection where the target has
+# them. Fortification needs an optimised build, so the optimised presets
+# turn this on.
 if(PRIMES_HARDEN)
-  target_compile_options(primes_build_options INTERFACE
-    -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2
-    -fstack-protector-strong -fstack-clash-protection
-    $<$<STREQUAL:${CMAKE_SYSTEM_PROCESSOR},x86_64>:-fcf-protection>
-    $<$<STREQUAL:${CMAKE_SYSTEM_PROCESSOR},aarch64>:-mbranch-protection=standard>)
+  set(primes_hardening -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
+  # GCC 12 takes the flag for RISC-V too, but probes nothing there: it would
+  # promise what it does not do.
+  if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "riscv64")
+    list(APPEND primes_hardening -fstack-clash-protection)
+  endif()
+  # Intel CET on x86, and Arm's pointer authentication and branch target
+  # identification on arm64; GCC has neither for the other targets.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|i686)$")
+    list(APPEND primes_hardening -fcf-protection)
+  elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    list(APPEND primes_hardening -mbranch-protection=standard)
+  endif()
+  target_compile_options(primes_build_options INTERFACE ${primes_hardening})
   target_link_options(primes_build_options INTERFACE LINKER:-z,relro LINKER:-z,now)
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)

@@ -58,13 +58,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 if(CMAKE_CROSSCOMPILING)
   # CPack would name the architecture of the machine that builds the package.
-  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-  else()
-    message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
-  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PRIMES_DEBIAN_ARCH})
 endif()
 # Version checks and reproducible time stamps, from the changelog.
 set(CPACK_PRIMES_CHANGELOG "${PROJECT_SOURCE_DIR}/packaging/changelog")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake")
+# CPack gives the package's own members the builder's umask.
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/NormalizeDebianMemberModes.cmake")
 include(CPack)

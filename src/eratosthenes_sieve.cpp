@@ -33,8 +33,7 @@ consteval int countPrimesThroughLargestCandidate() {
   return count;
 }
 
-// Room for every prime that ever crosses anything out (4,792 of them), so
-// their state lives on the stack rather than in a second allocation.
+// Room for every prime that ever crosses anything out (4,792 of them).
 constexpr int kMaxSievingPrimes = countPrimesThroughLargestCandidate();
 static_assert(kMaxSievingPrimes == 4'792);
 
@@ -49,11 +48,6 @@ static_assert(kMaxSievingPrimes == 4'792);
 constexpr int kSmallPrimeLimit = kSieveBlockSize / 16;
 constexpr int kSieveSegmentSize = 4 * kSieveBlockSize;
 static_assert(kSieveSegmentSize > kLargestCandidate);
-
-struct SievingPrime {
-  int prime;
-  int nextMultiple;  // the next entry this prime crosses out
-};
 
 // Crosses out k = first, first + step, ... while k <= last and returns the
 // first multiple past last. The limits are written as last - 3 * step so
@@ -79,12 +73,39 @@ int crossOutThrough(unsigned char* marks, int first, int step, int last) {
   return k;
 }
 
+struct SievingPrime {
+  int prime;
+  int nextMultiple;  // the next entry this prime crosses out
+};
+
 // Moves every prime in `primes` on through entry `last`.
 void crossOutAllThrough(unsigned char* marks, std::span<SievingPrime> primes, int last) {
   for (SievingPrime& p : primes) {
     p.nextMultiple = crossOutThrough(marks, p.nextMultiple, p.prime, last);
   }
 }
+
+// The primes found so far, in the order found, so that those below
+// kSmallPrimeLimit come first. Their state lives on the stack rather than
+// in a second allocation.
+struct SievingPrimes {
+  std::array<SievingPrime, kMaxSievingPrimes> entries;
+  std::size_t count = 0;
+  std::size_t smallCount = 0;
+
+  // Crosses out the new prime's multiples through entry `last`.
+  void add(unsigned char* marks, int prime, int last) {
+    // Smaller multiples of the prime were crossed out by smaller primes.
+    entries[count++] = {.prime = prime,
+                        .nextMultiple = crossOutThrough(marks, prime * prime, prime, last)};
+    if (prime < kSmallPrimeLimit) {
+      smallCount = count;
+    }
+  }
+  std::span<SievingPrime> all() { return {entries.data(), count}; }
+  std::span<SievingPrime> small() { return {entries.data(), smallCount}; }
+  std::span<SievingPrime> large() { return all().subspan(smallCount); }
+};
 
 // The last entry of the range of `size` entries that starts at `first`, cut
 // off at `limit`; written so that nothing is added past INT_MAX.
@@ -128,9 +149,7 @@ int countPrimesUpTo(int upperBound) {
   // candidates are left they go through a whole segment of blocks at a time.
   // A segment that has had its last marks is counted at once, while it is
   // still in the cache, rather than read again from memory at the end.
-  std::array<SievingPrime, kMaxSievingPrimes> sievingPrimes;
-  std::size_t sievingPrimeCount = 0;
-  std::size_t smallPrimeCount = 0;  // the primes below kSmallPrimeLimit come first
+  SievingPrimes sievingPrimes;
   int primeCount = 0;
   int m = 2;
   // Once false, stays false: m then runs on to n + 1, whose square would overflow.
@@ -139,8 +158,8 @@ int countPrimesUpTo(int upperBound) {
     const int segmentLast = lastEntryOfRange(segmentFirst, kSieveSegmentSize, n);
     for (int blockFirst = segmentFirst; blockFirst <= segmentLast;) {
       const int blockLast = lastEntryOfRange(blockFirst, kSieveBlockSize, segmentLast);
-      const std::size_t primesThisBlock = candidatesLeft ? sievingPrimeCount : smallPrimeCount;
-      crossOutAllThrough(marks, std::span(sievingPrimes.data(), primesThisBlock), blockLast);
+      crossOutAllThrough(marks, candidatesLeft ? sievingPrimes.all() : sievingPrimes.small(),
+                         blockLast);
       // A composite has a prime factor no greater than its square root, so
       // only candidates up to sqrt(n) cross anything out. Each is examined
       // once the marks of all smaller primes have reached the end of its block.
@@ -148,21 +167,14 @@ int countPrimesUpTo(int upperBound) {
         for (; m <= blockLast && m * m <= n; ++m) {
           if (marks[m] == 0) {
             ++primeCount;
-            // Smaller multiples of m were crossed out by smaller primes.
-            sievingPrimes[sievingPrimeCount++] = {
-                .prime = m, .nextMultiple = crossOutThrough(marks, m * m, m, blockLast)};
-            if (m < kSmallPrimeLimit) {
-              smallPrimeCount = sievingPrimeCount;
-            }
+            sievingPrimes.add(marks, m, blockLast);
           }
         }
         candidatesLeft = m * m <= n;  // m is at most kLargestCandidate + 1 here
       }
       blockFirst = blockLast + 1;
     }
-    crossOutAllThrough(marks,
-                       std::span(sievingPrimes.data(), sievingPrimeCount).subspan(smallPrimeCount),
-                       segmentLast);
+    crossOutAllThrough(marks, sievingPrimes.large(), segmentLast);
     // The last segment always ends with no candidates left, since they all
     // lie at or below n: every entry from the last candidate on is counted.
     if (!candidatesLeft) {

@@ -1,6 +1,10 @@
-// About 2 GB of table and a few seconds in a release build: labelled large.
+// About 2 GB of table and several seconds in a release build (a minute and
+// more under an emulator): labelled large.
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <new>
 
 #include "eratosthenes_sieve.hpp"
 
@@ -11,11 +15,23 @@ namespace {
 // (counted by trial division, independently of any sieve).
 constexpr int kPrimesUpToTheLargestBound = 105'097'565 - 4'085;
 
+constexpr bool kAddressesOf32Bits = sizeof(void*) == 4;
+
 // At the largest bound the candidates run past the first block and every
-// multiple comes within a prime's step of INT_MAX.
+// multiple comes within a prime's step of INT_MAX. Rounded up to whole huge
+// pages, its table takes 2^31 bytes, one more than the largest object a
+// 32-bit process can have: there, and only there, it is refused instead.
 TEST(CountPrimesUpTo, MatchesTheKnownCountAtTheLargestBound) {
   static_assert(kLargestUpperBound == 2'147'395'599);
-  EXPECT_EQ(countPrimesUpTo(kLargestUpperBound), kPrimesUpToTheLargestBound);
+  try {
+    EXPECT_EQ(countPrimesUpTo(kLargestUpperBound), kPrimesUpToTheLargestBound);
+  } catch (const std::bad_alloc&) {
+    if (!kAddressesOf32Bits) {
+      FAIL() << "the table of the largest bound was refused on a 64-bit target";
+    }
+    RecordProperty("outcome", "table refused on a 32-bit target");
+    std::cout << "[          ] 32-bit target: the table of 2 GiB was refused, as it must be\n";
+  }
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,13 +113,19 @@ Outcome run(const Invocation& invocation) {
     outFd = -1;
   }
 
+  Outcome outcome;
   const pid_t child = fork();
   if (child == 0) {
     becomeProgram(invocation, outFd, fileno(err.get()), argv.data(),
                   invocation.environment ? envp.data() : environ);
   }
-  Outcome outcome;
-  waitpid(child, &outcome.waitStatus, 0);
+  if (child < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    outcome.waitStatus = -1;
+  } else if (waitpid(child, &outcome.waitStatus, 0) != child) {
+    ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+    outcome.waitStatus = -1;
+  }
   if (fullDevice >= 0) {
     close(fullDevice);
   }
@@ -151,15 +160,26 @@ TEST(Program, PrintsTheSameWhateverItsArgumentsOrEnvironment) {
     Invocation invocation;
   } cases[] = {
       {"arguments", {.arguments = {"--help", "-n", "10", "1000"}}},
-      {"grouping locale",
-       {.environment = std::vector<std::string>{"LC_ALL=de_DE.UTF-8", "LANG=en_US.UTF-8",
-                                                "LC_NUMERIC=en_US.UTF-8"}}},
       {"empty environment", {.environment = std::vector<std::string>{}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     expectTheTwoLinesAndSuccess(run(c.invocation));
   }
+}
+
+// A locale that groups digits must not reach the count. Without that locale
+// on the machine, the program would run in the C locale and prove nothing.
+TEST(Program, PrintsTheCountWithoutGroupingInALocaleThatGroupsDigits) {
+  constexpr const char* kGroupingLocale = "de_DE.UTF-8";
+  const locale_t grouping = newlocale(LC_ALL_MASK, kGroupingLocale, locale_t{});
+  if (grouping == locale_t{}) {
+    GTEST_SKIP() << kGroupingLocale << " is not installed (on Debian: locales, then "
+                 << "localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+  }
+  freelocale(grouping);
+  expectTheTwoLinesAndSuccess(
+      run({.environment = std::vector<std::string>{std::string("LC_ALL=") + kGroupingLocale}}));
 }
 
 // As where transparent huge pages are off: the table's advice is refused.
