@@ -15,6 +15,7 @@ is kept beside the chart's output as OUTPUT.json. Needs gnuplot (Debian's
 gnuplot-nox)."""
 
 import json
+import os
 import subprocess
 import sys
 
@@ -23,7 +24,7 @@ from benchmark_runs import machine, repetition_times, spread
 # Google Benchmark names, in the order and with the titles the chart shows.
 PROGRAMS = {
     "straightforward": "straightforward schedule",
-    "blocks": "primes: blocks of 32 KiB, table on huge pages",
+    "blocks": "primes: blocks of 16 KiB, table on huge pages",
     "fill_and_scan_floor": "floor: the table filled and scanned only",
 }
 
@@ -67,11 +68,16 @@ def print_medians(points, cpu):
               + " | ".join(f"{ratio:.2f}" for ratio in ratios) + " |")
 
 
+def quoted(text):
+    """text as a gnuplot string in single quotes, where '' stands for '."""
+    return "'" + text.replace("'", "''") + "'"
+
+
 def gnuplot_script(points, cpu, output):
     lines = [
         "set terminal svg size 800,500 dynamic font 'sans,13' background '#ffffff'",
-        f"set output '{output}'",
-        f"set title 'Time per table entry as the bound grows, on {cpu}'",
+        f"set output {quoted(output)}",
+        f"set title {quoted(f'Time per table entry as the bound grows, on {cpu}')}",
         "set xlabel 'bound N (log scale)'",
         "set ylabel 'nanoseconds per table entry (log scale)'",
         "set logscale xy",
@@ -99,7 +105,7 @@ def main():
     if arguments[0] == "--json":
         json_path = arguments[1]
     else:
-        json_path = output.rsplit(".", 1)[0] + ".json"
+        json_path = os.path.splitext(output)[0] + ".json"
         run_sweep(arguments[0], json_path)
     with open(json_path, encoding="utf-8") as file:
         report = json.load(file)
