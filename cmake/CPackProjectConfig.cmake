@@ -9,8 +9,8 @@ if(NOT primes_changelog_head MATCHES "^[^ ]+ \\(([^)]+)\\)"
 endif()
 
 # Every time stamp in the package is the date of that entry, as Debian's own
-# tools take it, so that the same sources give the same package bytes
-# wherever and whenever it is built, from git or from a tarball. A
+# tools take it, so that the same sources and toolchain give the same
+# package bytes whenever they are built, from git or from a tarball. A
 # SOURCE_DATE_EPOCH already in the environment still wins.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   file(STRINGS "${CPACK_PRIMES_CHANGELOG}" primes_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)

@@ -6,8 +6,10 @@
 #include <memory>
 #include <new>
 
-// The size of a transparent huge page on x86-64 (a page-middle-directory
-// entry). Elsewhere it is only an alignment, which costs nothing.
+// The size of a transparent huge page (a page-middle-directory entry) on
+// x86-64, and on arm64 kernels with 4 KiB pages. Where the kernel's huge
+// pages have another size, the table is aligned to this one all the same,
+// which costs nothing, and the advice still applies.
 inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
 struct MarkTableDeleter {
