@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "mark_table.hpp"
+#include "table_passes.hpp"
 
 namespace {
 
@@ -64,36 +65,6 @@ consteval std::int64_t marksOfAllPrimes() {
 }
 static_assert(marksOfAllPrimes() == kByteStoresFor10To8);
 
-// Makes marks at first, first + step, ... <= last and returns the first
-// position past last, as the sieve's inner loop does.
-int storeOnesThrough(unsigned char* window, int first, int step, int last) {
-  if (step < 2) {
-    __builtin_unreachable();  // every step is a prime: no loop for runs of ones
-  }
-  const int threeSteps = 3 * step;
-  int k = first;
-  for (; k <= last - threeSteps; k += 4 * step) {
-    window[k] = 1;
-    window[k + step] = 1;
-    window[k + (2 * step)] = 1;
-    window[k + threeSteps] = 1;
-  }
-  for (; k <= last; k += step) {
-    window[k] = 1;
-  }
-  return k;
-}
-
-// The number of entries from `first` through `last` left at 0, counted as
-// the sieve counts them.
-int countZeros(const unsigned char* entries, int first, int last) {
-  int count = 0;
-  for (int m = first; m <= last; ++m) {
-    count += static_cast<int>(entries[m] == 0);
-  }
-  return count;
-}
-
 // The sieve's marks for kMarkMixBound, prime by prime, each at its own
 // stride, into the window at the start of `entries`: the marks that fall in
 // each stretch of kMarkMixWindow entries of the table are made at the same
@@ -111,7 +82,7 @@ int storeSieveMixAndScan(unsigned char* entries, int upperBound) {
     int k = 0;
     for (int sweepFirst = 0; sweepFirst <= span; sweepFirst += kMarkMixWindow) {
       const int last = std::min(kMarkMixWindow - 1, span - sweepFirst);
-      k = storeOnesThrough(entries, k, prime, last) - kMarkMixWindow;
+      k = crossOutThrough(entries, k, prime, last) - kMarkMixWindow;
     }
     // A step known only at run time lets the compiler merge no stores, and
     // this keeps it from dropping any.
@@ -119,7 +90,7 @@ int storeSieveMixAndScan(unsigned char* entries, int upperBound) {
     marksMade += span / prime + 1;
     const auto scanThrough =
         static_cast<int>(std::int64_t{upperBound} * marksMade / kByteStoresFor10To8);
-    zeroCount += countZeros(entries, scanned + 1, scanThrough);
+    zeroCount += countUnmarked(entries, scanned + 1, scanThrough);
     scanned = scanThrough;
   }
   return zeroCount;
@@ -143,7 +114,7 @@ int fillMarkAndScan(int upperBound, YardstickMarks marks) {
       return storeSieveMixAndScan(entries, upperBound);
   }
   benchmark::ClobberMemory();  // the scan reads what is there, not assumed zeros
-  return countZeros(entries, 2, upperBound);
+  return countUnmarked(entries, 2, upperBound);
 }
 
 void storeOnesInWindow(unsigned char* window, std::int64_t count, int step) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "mark_table.hpp"
+#include "table_passes.hpp"
 
 namespace {
 
@@ -49,30 +50,6 @@ constexpr int kSmallPrimeLimit = kSieveBlockSize / 16;
 constexpr int kSieveSegmentSize = 4 * kSieveBlockSize;
 static_assert(kSieveSegmentSize > kLargestCandidate);
 
-// Crosses out k = first, first + step, ... while k <= last and returns the
-// first multiple past last. The limits are written as last - 3 * step so
-// that nothing is added past INT_MAX near the largest bound.
-int crossOutThrough(unsigned char* marks, int first, int step, int last) {
-  // Every step is a prime. Saying so keeps the compiler from adding a copy of
-  // the loop for step 1 that would fill runs of entries with vector stores.
-  if (step < 2) {
-    __builtin_unreachable();
-  }
-  int k = first;
-  const int threeSteps = 3 * step;
-  while (k <= last - threeSteps) {
-    marks[k] = 1;
-    marks[k + step] = 1;
-    marks[k + (2 * step)] = 1;
-    marks[k + threeSteps] = 1;
-    k += 4 * step;
-  }
-  for (; k <= last; k += step) {
-    marks[k] = 1;
-  }
-  return k;
-}
-
 struct SievingPrime {
   int prime;
   int nextMultiple;  // the next entry this prime crosses out
@@ -111,15 +88,6 @@ struct SievingPrimes {
 // off at `limit`; written so that nothing is added past INT_MAX.
 int lastEntryOfRange(int first, int size, int limit) {
   return limit - first < size ? limit : first + size - 1;
-}
-
-// The number of entries from `first` through `last` left at 0: reads only.
-int countUnmarked(const unsigned char* marks, int first, int last) {
-  int count = 0;
-  for (int k = first; k <= last; ++k) {
-    count += static_cast<int>(marks[k] == 0);
-  }
-  return count;
 }
 
 }  // namespace
