@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
 
+#include "compile_time_primes.hpp"
 #include "mark_table.hpp"
 #include "table_passes.hpp"
 
@@ -37,24 +37,9 @@ inline void storeOnes(volatile unsigned char* window, std::int64_t count, int st
 constexpr int kMarkMixBound = 100'000'000;
 constexpr int kMarkMixLargestPrime = 10'000;  // sqrt(kMarkMixBound)
 
-// Runs only in the compiler: the primes that make marks for kMarkMixBound.
-template <std::size_t kCount>
-consteval std::array<int, kCount> primesThroughLargest() {
-  std::array<bool, kMarkMixLargestPrime + 1> composite{};
-  std::array<int, kCount> primes{};
-  std::size_t found = 0;
-  for (int m = 2; m <= kMarkMixLargestPrime; ++m) {
-    if (!composite[static_cast<std::size_t>(m)]) {
-      primes.at(found++) = m;
-      for (int k = m * m; k <= kMarkMixLargestPrime; k += m) {
-        composite[static_cast<std::size_t>(k)] = true;
-      }
-    }
-  }
-  return primes;
-}
-
-constexpr auto kMarkingPrimes = primesThroughLargest<1'229>();
+// The primes that make marks for kMarkMixBound.
+constexpr auto kMarkingPrimes = primesThrough<kMarkMixLargestPrime>();
+static_assert(kMarkingPrimes.size() == 1'229);
 
 consteval std::int64_t marksOfAllPrimes() {
   std::int64_t marks = 0;

@@ -1,5 +1,6 @@
 #include "eratosthenes_sieve.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "compile_time_primes.hpp"
 #include "mark_table.hpp"
 #include "table_passes.hpp"
 
@@ -18,37 +20,24 @@ constexpr int kLargestCandidate = 46'339;
 static_assert(kLargestCandidate * kLargestCandidate <= kLargestUpperBound &&
               (kLargestCandidate + 1) * (kLargestCandidate + 1) > kLargestUpperBound);
 
-// Runs only in the compiler, to size the per-prime state exactly.
-consteval int countPrimesThroughLargestCandidate() {
-  constexpr auto kLast = static_cast<std::size_t>(kLargestCandidate);
-  std::array<bool, kLast + 1> composite{};
-  int count = 0;
-  for (std::size_t m = 2; m <= kLast; ++m) {
-    if (!composite[m]) {
-      ++count;
-      for (std::size_t k = m * m; k <= kLast; k += m) {
-        composite[k] = true;
-      }
-    }
-  }
-  return count;
-}
-
 // Room for every prime that ever crosses anything out (4,792 of them).
-constexpr int kMaxSievingPrimes = countPrimesThroughLargestCandidate();
+constexpr int kMaxSievingPrimes = primeCountThrough<kLargestCandidate>();
 static_assert(kMaxSievingPrimes == 4'792);
 
-// Primes from this one up make at most 16 marks in a block, and picking one
-// up again costs about as much as its marks: once no candidate is left to
-// examine, they are crossed out one segment of four blocks at a time. A
-// segment (64 KiB) stays in the L2 cache of any common core while it is
-// crossed out and counted, and holds every candidate up to the square root
-// of the largest bound, so that only the first segment examines candidates.
-// Where measured, twice or half that limit, or segments of eight blocks, ran
-// no faster.
+// Primes below this one make their marks block by block; primes from it up
+// make at most 16 marks in a block, and picking one up again costs about as
+// much as its marks, so they go through a whole segment of four blocks at a
+// time. A segment (64 KiB) stays in the L2 cache of any common core while it
+// is crossed out and counted. Where measured, twice or half that limit, or
+// segments of eight blocks, ran no faster.
 constexpr int kSmallPrimeLimit = kSieveBlockSize / 16;
 constexpr int kSieveSegmentSize = 4 * kSieveBlockSize;
+// Every candidate lies in the first segment, so the candidates are done once
+// it has been crossed out; and every composite candidate has a prime factor
+// below kSmallPrimeLimit, so the small primes alone have crossed it out by
+// the time it is examined.
 static_assert(kSieveSegmentSize > kLargestCandidate);
+static_assert(kSmallPrimeLimit * kSmallPrimeLimit > kLargestCandidate);
 
 struct SievingPrime {
   int prime;
@@ -79,9 +68,10 @@ struct SievingPrimes {
       smallCount = count;
     }
   }
-  std::span<SievingPrime> all() { return {entries.data(), count}; }
   std::span<SievingPrime> small() { return {entries.data(), smallCount}; }
-  std::span<SievingPrime> large() { return all().subspan(smallCount); }
+  std::span<SievingPrime> large() {
+    return std::span(entries).subspan(smallCount, count - smallCount);
+  }
 };
 
 // The last entry of the range of `size` entries that starts at `first`, cut
@@ -109,46 +99,38 @@ int countPrimesUpTo(int upperBound) {
   std::memset(marks, 0, tableSize);  // 0: not crossed out, 1: composite
 
   // Crossing a prime's multiples out across the whole table at once would
-  // put nearly every mark on a cache line of its own. Instead every prime
-  // found so far makes its marks in one block while that block sits in the
-  // L1 cache, then resumes in the next block where it stopped. Primes from
-  // kSmallPrimeLimit up make only a few marks per block, and picking up where
-  // they stopped costs about as much as the marks themselves, so once no
-  // candidates are left they go through a whole segment of blocks at a time.
-  // A segment that has had its last marks is counted at once, while it is
-  // still in the cache, rather than read again from memory at the end.
+  // put nearly every mark on a cache line of its own. Instead the small
+  // primes make their marks in one block while that block sits in the L1
+  // cache, then resume in the next block where they stopped; the large
+  // primes, with only a few marks per block, do the same a segment of blocks
+  // at a time. A segment that has had its last marks is counted at once,
+  // while it is still in the cache, rather than read again from memory at
+  // the end.
   SievingPrimes sievingPrimes;
   int primeCount = 0;
-  int m = 2;
-  // Once false, stays false: m then runs on to n + 1, whose square would overflow.
-  bool candidatesLeft = m * m <= n;
+  int m = 2;               // the next candidate to examine
+  int firstUncounted = 2;  // entries below it are counted or never read
   for (int segmentFirst = 0; segmentFirst <= n;) {
     const int segmentLast = lastEntryOfRange(segmentFirst, kSieveSegmentSize, n);
     for (int blockFirst = segmentFirst; blockFirst <= segmentLast;) {
       const int blockLast = lastEntryOfRange(blockFirst, kSieveBlockSize, segmentLast);
-      crossOutAllThrough(marks, candidatesLeft ? sievingPrimes.all() : sievingPrimes.small(),
-                         blockLast);
+      crossOutAllThrough(marks, sievingPrimes.small(), blockLast);
       // A composite has a prime factor no greater than its square root, so
-      // only candidates up to sqrt(n) cross anything out. Each is examined
-      // once the marks of all smaller primes have reached the end of its block.
-      if (candidatesLeft) {
-        for (; m <= blockLast && m * m <= n; ++m) {
-          if (marks[m] == 0) {
-            ++primeCount;
-            sievingPrimes.add(marks, m, blockLast);
-          }
+      // only candidates up to sqrt(n) cross anything out. m never passes
+      // kLargestCandidate + 1, so its square cannot overflow.
+      for (; m <= blockLast && m * m <= n; ++m) {
+        if (marks[m] == 0) {
+          ++primeCount;
+          sievingPrimes.add(marks, m, blockLast);
         }
-        candidatesLeft = m * m <= n;  // m is at most kLargestCandidate + 1 here
       }
       blockFirst = blockLast + 1;
     }
     crossOutAllThrough(marks, sievingPrimes.large(), segmentLast);
-    // The last segment always ends with no candidates left, since they all
-    // lie at or below n: every entry from the last candidate on is counted.
-    if (!candidatesLeft) {
-      primeCount += countUnmarked(marks, m, segmentLast);
-      m = segmentLast + 1;
-    }
+    // The candidates below m were counted as they were found.
+    firstUncounted = std::max(firstUncounted, m);
+    primeCount += countUnmarked(marks, firstUncounted, segmentLast);
+    firstUncounted = segmentLast + 1;
     segmentFirst = segmentLast + 1;
   }
   return primeCount;
