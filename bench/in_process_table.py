@@ -16,7 +16,7 @@ import sys
 
 from benchmark_runs import machine, repetition_times, spread
 
-SCHEDULES = ["blocks", "straightforward", "fill_and_scan_floor"]
+SCHEDULES = ["blocks", "straightforward", "fill_and_scan_bound"]
 
 
 def milliseconds(nanoseconds):
@@ -55,8 +55,8 @@ def main():
     print(f"Google Benchmark, {arguments.repetitions} repetitions of each in random order; "
           "each cell: median (min – max)")
     print()
-    print("| bound | blocks | straightforward | fill_and_scan_floor "
-          "| blocks ÷ straightforward | blocks ÷ floor |")
+    print("| bound | blocks | straightforward | fill_and_scan_bound "
+          "| blocks ÷ straightforward | blocks ÷ fill_and_scan_bound |")
     print("| ---: | ---: | ---: | ---: | ---: | ---: |")
     bounds = sorted(bound for name, bound in times if name == "blocks")
     for bound in bounds:

@@ -7,8 +7,8 @@ bar from the fastest to the slowest of them, so that a noisy run shows.
     bench/plot_scaling.py build/release/bench/sieve_benchmark doc/scaling.svg
     bench/plot_scaling.py --json SWEEP.json doc/scaling.svg   (redraw only)
 
-Prints the medians it draws, with the ratios of blocks to the floor and of
-the straightforward schedule to blocks at each bound.
+Prints the medians it draws, with the ratios of blocks to the fill-and-scan
+bound and of the straightforward schedule to blocks at each bound.
 
 The sweep takes about six minutes and about 2 GB of memory; its JSON output
 is kept beside the chart's output as OUTPUT.json. Needs gnuplot (Debian's
@@ -25,7 +25,7 @@ from benchmark_runs import machine, repetition_times, spread
 PROGRAMS = {
     "straightforward": "straightforward schedule",
     "blocks": "primes: blocks of 16 KiB, table on huge pages",
-    "fill_and_scan_floor": "floor: the table filled and scanned only",
+    "fill_and_scan_bound": "bound: the table filled and scanned only",
 }
 
 REPETITIONS = 5
@@ -57,12 +57,12 @@ def print_medians(points, cpu):
     medians = {name: {bound: median for bound, median, _, _ in p} for name, p in points.items()}
     print(f"CPU: {cpu}; nanoseconds per table entry, median of the repetitions at each bound")
     print()
-    print("| bound | " + " | ".join(medians) + " | blocks ÷ floor | straightforward ÷ blocks |")
+    print("| bound | " + " | ".join(medians) + " | blocks ÷ fill_and_scan_bound | straightforward ÷ blocks |")
     print("| ---: |" + " ---: |" * (len(medians) + 2))
     for bound in sorted(medians["blocks"]):
         blocks = medians["blocks"][bound]
         row = [f"{medians[name][bound]:.3g}" for name in medians]
-        ratios = [blocks / medians["fill_and_scan_floor"][bound],
+        ratios = [blocks / medians["fill_and_scan_bound"][bound],
                   medians["straightforward"][bound] / blocks]
         print(f"| {bound:,} | " + " | ".join(row) + " | "
               + " | ".join(f"{ratio:.2f}" for ratio in ratios) + " |")

@@ -1,5 +1,5 @@
-// The block-by-block schedule against the straightforward one and the floor
-// of the data model, side by side in one run so that their ratios are read
+// The block-by-block schedule against the straightforward one and the
+// fill-and-scan bound, side by side in one run so that their ratios are read
 // from the same conditions. With --sweep, from 10^3 up to the largest bound
 // (about six minutes with five repetitions, and about 2 GB of memory);
 // otherwise 10^6 to 10^8, with the byte-store rates and the harness's own
@@ -13,9 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data_model_floor.hpp"
 #include "eratosthenes_sieve.hpp"
-#include "straightforward_sieve.hpp"
+#include "yardsticks.hpp"
 
 namespace {
 
@@ -29,16 +28,14 @@ void benchmarkSchedule(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-int fillAndScan(int upperBound) { return fillMarkAndScan(upperBound, YardstickMarks::kNone); }
-
-// The sieve's number of byte stores for 10^8 into a window that stays in the
-// L1 cache, at the step given: a step of 64 or more puts every store on
+// The sieve's number of byte stores for 10^8 into the window of the fastest
+// stores, which stays in the L1 cache, at the step given: a step of 64 or more puts every store on
 // another cache line than the one before, as every mark of a prime from 67 up.
 void benchmarkByteStoresAtStep(benchmark::State& state) {
   const auto step = static_cast<int>(state.range(0));
-  std::vector<unsigned char> window(kByteStoreWindow);
+  std::vector<unsigned char> window(kFastestStoreWindow);
   for (auto _ : state) {
-    storeOnesInWindow(window.data(), kByteStoresFor10To8, step);
+    storeOnesInWindow(window.data(), kFastestStoreWindow, kSieveMarksFor10To8, step);
     benchmark::ClobberMemory();
   }
 }
@@ -123,8 +120,8 @@ int main(int argc, char** argv) {
     void (*run)(benchmark::State&);
   } schedules[] = {
       {"blocks", benchmarkSchedule<countPrimesUpTo>},
-      {"straightforward", benchmarkSchedule<countPrimesStraightforwardly>},
-      {"fill_and_scan_floor", benchmarkSchedule<fillAndScan>},
+      {"straightforward", benchmarkSchedule<straightforwardBaseline>},
+      {"fill_and_scan_bound", benchmarkSchedule<fillAndScanBound>},
   };
   for (const auto& schedule : schedules) {
     auto* registered = benchmark::RegisterBenchmark(schedule.name, schedule.run);

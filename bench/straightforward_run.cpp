@@ -1,12 +1,13 @@
-// runEratosthenesSieve over the straightforward schedule: linked with the
-// program's own main into primes_straightforward, the whole-program baseline.
+// runEratosthenesSieve over the straightforward schedule, in a table
+// allocated as the sieve's is: linked with the program's own main into
+// primes_straightforward, the whole-program baseline.
 
 #include <iostream>
 
 #include "eratosthenes_sieve.hpp"
-#include "straightforward_sieve.hpp"
+#include "yardsticks.hpp"
 
 void runEratosthenesSieve(int upperBound) {
-  const int primeCount = countPrimesStraightforwardly(upperBound);
+  const int primeCount = straightforwardBaseline(upperBound);
   std::cout << primeCount << std::endl;
 }

@@ -5,11 +5,14 @@
 #include <memory>
 
 int countPrimesStraightforwardly(int upperBound) {
+  const auto table =
+      std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(upperBound) + 1);
+  return countPrimesStraightforwardlyIn(table.get(), upperBound);
+}
+
+int countPrimesStraightforwardlyIn(unsigned char* marks, int upperBound) {
   const int n = upperBound;
-  const std::size_t tableSize = static_cast<std::size_t>(n) + 1;
-  const auto table = std::make_unique_for_overwrite<unsigned char[]>(tableSize);
-  unsigned char* const marks = table.get();
-  std::memset(marks, 0, tableSize);
+  std::memset(marks, 0, static_cast<std::size_t>(n) + 1);
 
   int primeCount = 0;
   int m = 2;
