@@ -1,0 +1,52 @@
+# Sourced by the CI and release scripts: what they share of the release.
+#
+#   version            the version that CMakeLists.txt gives the project
+#   SOURCE_DATE_EPOCH  every time stamp of a package or archive: the date of
+#                      the newest entry in packaging/changelog, as cpack
+#                      takes it too; one already in the environment wins
+#
+# And the architecture table that CMakePresets.json holds (see
+# architectures.cmake), as one associative array for each field, keyed by
+# the Debian architecture, which names its preset:
+#
+#   architectures    every architecture, in the presets' order
+#   triplet          the GNU triplet of its compilers and binutils
+#   emulator         the qemu-user program that runs it on another machine
+#   libraries        multiarch: Debian's packages of it installed beside the
+#                    host's, and a Debian package is made; toolchain: the
+#                    cross compiler's own, and no package
+#   uname_machine    what `uname -m` prints on it, which names its archive
+#   readelf_machine  what `readelf -h` prints as its Machine
+#   static_pie       ON where its static binary is static-pie
+#   probe_pattern    an extended regular expression that a stack clash
+#                    probe matches in objdump's disassembly; empty where no
+#                    probes are claimed
+#   signing_pattern  the same for signed return addresses
+#
+# Needs cmake on the PATH.
+
+release_root=$(dirname "${BASH_SOURCE[0]}")/..
+version=$(sed -n 's/^project(primes VERSION \([0-9.]*\) .*/\1/p' "$release_root/CMakeLists.txt")
+[[ -n $version ]] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
+if [[ ! -v SOURCE_DATE_EPOCH ]]; then
+  SOURCE_DATE_EPOCH=$(date --utc +%s --date \
+    "$(sed -n 's/^ -- .*>  //p' "$release_root/packaging/changelog" | head -n 1)")
+  export SOURCE_DATE_EPOCH
+fi
+
+architectures=()
+declare -A triplet emulator libraries uname_machine readelf_machine static_pie probe_pattern \
+  signing_pattern
+while IFS=$'\x1f' read -r arch fields_triplet fields_emulator fields_libraries fields_uname \
+  fields_readelf fields_static_pie fields_probe fields_signing; do
+  architectures+=("$arch")
+  triplet[$arch]=$fields_triplet
+  emulator[$arch]=$fields_emulator
+  libraries[$arch]=$fields_libraries
+  uname_machine[$arch]=$fields_uname
+  readelf_machine[$arch]=$fields_readelf
+  static_pie[$arch]=$fields_static_pie
+  probe_pattern[$arch]=$fields_probe
+  signing_pattern[$arch]=$fields_signing
+done < <(cmake -P "$release_root/packaging/architectures.cmake")
+((${#architectures[@]})) || { echo "no architectures read from CMakePresets.json" >&2; exit 1; }
