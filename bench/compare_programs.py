@@ -5,10 +5,11 @@ rounds, and prints the tables the docs show.
     bench/compare_programs.py [--rounds N] [--only NAME,...]
                               [--program NAME=COMMAND ...] [BUILD_DIR]
 
-BUILD_DIR is a release build (default build/release). Every round runs
-every program once, the order rotated from round to round, so that a burst
+BUILD_DIR is a release build (default build/release). Every program runs
+on one CPU, the last this script may use. Every round runs every program
+once, the order rotated from round to round, so that a burst
 of load on the machine falls on all of them alike; one round before the N
-counted ones (default 31) warms the caches and is not counted. Of each run
+counted ones (default 41) warms the caches and is not counted. Of each run
 the kernel's own accounting (wait4) gives the CPU time (user + system), the
 peak resident set and the page faults; the wall time is taken around it.
 
@@ -34,6 +35,8 @@ import statistics
 import subprocess
 import sys
 import time
+
+from benchmark_runs import pin_to_one_cpu
 
 CONFIDENCE = 0.95
 
@@ -151,7 +154,7 @@ def milliseconds(seconds):
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n", maxsplit=1)[0])
-    parser.add_argument("--rounds", type=int, default=31)
+    parser.add_argument("--rounds", type=int, default=41)
     parser.add_argument("--only", help="comma-separated names of the default programs to keep")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=COMMAND",
                         help="another program to time, its command split as a shell would")
@@ -180,11 +183,12 @@ def main():
         if not os.access(command[0], os.X_OK):
             sys.exit(f"{command[0]}: not built; build the release preset first")
 
+    pinned = pin_to_one_cpu()
     runs = run_rounds([(name, command) for name, command, _ in table], arguments.rounds)
 
     print(f"CPU: {cpu()}; compiler: {compiler(arguments.build)}")
     print(f"{arguments.rounds} rounds after one warm-up round; each round runs every program "
-          "once, the order rotated; CPU time = user + system, from wait4")
+          f"once, the order rotated, all on CPU {pinned}; CPU time = user + system, from wait4")
     print()
     print("| program | CPU median | min | max | wall median | min | max "
           "| peak memory | page faults |")

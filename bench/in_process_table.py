@@ -14,7 +14,7 @@ import os
 import subprocess
 import sys
 
-from benchmark_runs import machine, repetition_times, spread
+from benchmark_runs import machine, pin_to_one_cpu, repetition_times, spread
 
 SCHEDULES = ["blocks", "straightforward", "fill_and_scan_bound"]
 
@@ -42,6 +42,7 @@ def main():
     if not os.access(benchmark, os.X_OK):
         sys.exit(f"{benchmark}: not built; build the release preset first")
     export = os.path.join(arguments.build, "in_process_table.json")
+    pinned = pin_to_one_cpu()
     subprocess.run([benchmark, f"--benchmark_repetitions={arguments.repetitions}",
                     "--benchmark_enable_random_interleaving=true",
                     f"--benchmark_out={export}", "--benchmark_out_format=json"],
@@ -52,8 +53,8 @@ def main():
 
     cpu, compiler = machine(report)
     print(f"CPU: {cpu}; compiler: {compiler}")
-    print(f"Google Benchmark, {arguments.repetitions} repetitions of each in random order; "
-          "each cell: median (min – max)")
+    print(f"Google Benchmark on CPU {pinned}, {arguments.repetitions} repetitions of each in "
+          "random order; each cell: median (min – max)")
     print()
     print("| bound | blocks | straightforward | fill_and_scan_bound "
           "| blocks ÷ straightforward | blocks ÷ fill_and_scan_bound |")

@@ -19,7 +19,7 @@ import os
 import subprocess
 import sys
 
-from benchmark_runs import machine, repetition_times, spread
+from benchmark_runs import machine, pin_to_one_cpu, repetition_times, spread
 
 # Google Benchmark names, in the order and with the titles the chart shows.
 PROGRAMS = {
@@ -34,6 +34,7 @@ REPETITIONS = 5
 def run_sweep(benchmark, json_path):
     # The console shows the aggregates; the JSON keeps every repetition, for
     # the spread, and the CPU, so that a redraw elsewhere still names it.
+    pin_to_one_cpu()
     subprocess.run(
         [benchmark, "--sweep", f"--benchmark_repetitions={REPETITIONS}",
          "--benchmark_display_aggregates_only=true",
