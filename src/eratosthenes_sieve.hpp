@@ -10,11 +10,11 @@ inline constexpr int kLargestUpperBound = 2'147'395'599;
 
 // The table is crossed out one block of this many entries at a time, so that
 // a block stays in the L1 data cache while every prime makes its marks in
-// it. Chosen for L1 data caches of 32 KiB (Intel Skylake to Cascade Lake,
-// Cortex-A53 and A72) and of 48 KiB (recent Intel Xeons, AMD Zen 5). A block
-// of 32 KiB fills a 32 KiB cache whole, leaving no room for the primes' own
-// state or a hyperthread sibling, and took about 1.1 times as long there as
-// 16 KiB; with 48 KiB, blocks of 16 to 32 KiB ran alike.
+// it. Chosen from the CPUs measured. With 32 KiB of L1 data cache (an Intel
+// Skylake-SP), a block of 32 KiB fills the cache whole, leaving no room for
+// the primes' own state or a hyperthread sibling, and ran clearly slower
+// than 16 KiB. With 48 KiB, blocks of 16, 24 and 32 KiB ran within about
+// 2 % of each other (an AMD Zen 5, and an Intel Xeon of family 6 model 167).
 inline constexpr int kSieveBlockSize = 16 * 1024;
 
 // Returns the number of primes p with 2 <= p <= upperBound. The mark table
