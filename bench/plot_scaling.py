@@ -10,7 +10,7 @@ bar from the fastest to the slowest of them, so that a noisy run shows.
 Prints the medians it draws, with the ratios of blocks to the fill-and-scan
 bound and of the straightforward schedule to blocks at each bound.
 
-The sweep takes about six minutes and about 2 GB of memory; its JSON output
+The sweep takes several minutes and about 2 GB of memory; its JSON output
 is kept beside the chart's output as OUTPUT.json. Needs gnuplot (Debian's
 gnuplot-nox)."""
 

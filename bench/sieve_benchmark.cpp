@@ -1,7 +1,7 @@
 // The block-by-block schedule against the straightforward one and the
 // fill-and-scan bound, side by side in one run so that their ratios are read
 // from the same conditions. With --sweep, from 10^3 up to the largest bound
-// (about six minutes with five repetitions, and about 2 GB of memory);
+// (several minutes with five repetitions, and about 2 GB of memory);
 // otherwise 10^6 to 10^8, with the byte-store rates and the harness's own
 // cost. The header names the CPU and the compiler.
 
@@ -131,13 +131,11 @@ int main(int argc, char** argv) {
     registered->Unit(benchmark::kMillisecond);
   }
   if (!sweep) {
-    benchmark::RegisterBenchmark("byte_stores_at_step", benchmarkByteStoresAtStep)
-        ->Arg(3)
-        ->Arg(48)
-        ->Arg(64)
-        ->Arg(67)
-        ->Arg(128)
-        ->Unit(benchmark::kMillisecond);
+    auto* stores = benchmark::RegisterBenchmark("byte_stores_at_step", benchmarkByteStoresAtStep);
+    for (const int step : {1, 2, 3, 8, 16, 32, 48, 64, 67, 128}) {
+      stores->Arg(step);
+    }
+    stores->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("harness_overhead", benchmarkHarnessOverhead);
   }
   benchmark::AddCustomContext("cpu", cpuDescription());
