@@ -29,8 +29,9 @@ void benchmarkSchedule(benchmark::State& state) {
 }
 
 // The sieve's number of byte stores for 10^8 into the window of the fastest
-// stores, which stays in the L1 cache, at the step given: a step of 64 or more puts every store on
-// another cache line than the one before, as every mark of a prime from 67 up.
+// stores, which stays in the L1 cache, at the step given: a step of 64 or
+// more puts every store on another cache line than the one before, as every
+// mark of a prime from 67 up.
 void benchmarkByteStoresAtStep(benchmark::State& state) {
   const auto step = static_cast<int>(state.range(0));
   std::vector<unsigned char> window(kFastestStoreWindow);

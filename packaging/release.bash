@@ -1,5 +1,7 @@
 # Sourced by the CI and release scripts: what they share of the release.
 #
+#   host               this machine's Debian architecture
+#   installed P...     whether every package named is installed
 #   version            the version that CMakeLists.txt gives the project
 #   SOURCE_DATE_EPOCH  every time stamp of a package or archive: the date of
 #                      the newest entry in packaging/changelog, as cpack
@@ -26,6 +28,17 @@
 # Needs cmake on the PATH.
 
 release_root=$(dirname "${BASH_SOURCE[0]}")/..
+host=$(dpkg --print-architecture)
+# The host's own copy where the name has no architecture, or the one
+# package of that name for all of them.
+installed() {
+  local package status
+  for package; do
+    status=$(dpkg-query -W -f='${Status}' "$package:$host" 2>/dev/null ||
+      dpkg-query -W -f='${Status}' "$package" 2>/dev/null) || return 1
+    [[ $status == "install ok installed" ]] || return 1
+  done
+}
 version=$(sed -n 's/^project(primes VERSION \([0-9.]*\) .*/\1/p' "$release_root/CMakeLists.txt")
 [[ -n $version ]] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
 if [[ ! -v SOURCE_DATE_EPOCH ]]; then
