@@ -24,13 +24,12 @@ static_assert(kLargestCandidate * kLargestCandidate <= kLargestUpperBound &&
 constexpr int kMaxSievingPrimes = primeCountThrough<kLargestCandidate>();
 static_assert(kMaxSievingPrimes == 4'792);
 
-// Primes below this one make their marks block by block; primes from it up
-// make at most 16 marks in a block, and picking one up again costs about as
-// much as its marks, so they go through a whole segment of four blocks at a
-// time. A segment (64 KiB) stays in the L2 cache of any common core while it
-// is crossed out and counted. Where measured, twice or half that limit, or
-// segments of eight blocks, ran no faster.
+// Primes below this one make their marks block by block. Larger ones make
+// at most 16 marks in a block, about what picking one up again costs, so
+// they go through a segment of four blocks, which stays in the L2 cache, at
+// a time.
 constexpr int kSmallPrimeLimit = kSieveBlockSize / 16;
+constexpr int kSmallPrimeCount = primeCountThrough<kSmallPrimeLimit - 1>();
 constexpr int kSieveSegmentSize = 4 * kSieveBlockSize;
 // Every candidate lies in the first segment, so the candidates are done once
 // it has been crossed out; and every composite candidate has a prime factor
@@ -51,27 +50,24 @@ void crossOutAllThrough(unsigned char* marks, std::span<SievingPrime> primes, in
   }
 }
 
-// The primes found so far, in the order found, so that those below
-// kSmallPrimeLimit come first. Their state lives on the stack rather than
-// in a second allocation.
+// The primes found so far, in increasing order, so that the first
+// kSmallPrimeCount of them are the small ones. Their state lives on the
+// stack rather than in a second allocation.
 struct SievingPrimes {
   std::array<SievingPrime, kMaxSievingPrimes> entries;
   std::size_t count = 0;
-  std::size_t smallCount = 0;
 
   // Crosses out the new prime's multiples through entry `last`.
   void add(unsigned char* marks, int prime, int last) {
     // Smaller multiples of the prime were crossed out by smaller primes.
     entries[count++] = {.prime = prime,
                         .nextMultiple = crossOutThrough(marks, prime * prime, prime, last)};
-    if (prime < kSmallPrimeLimit) {
-      smallCount = count;
-    }
   }
-  std::span<SievingPrime> small() { return {entries.data(), smallCount}; }
-  std::span<SievingPrime> large() {
-    return std::span(entries).subspan(smallCount, count - smallCount);
+  std::span<SievingPrime> found() { return std::span(entries).first(count); }
+  std::span<SievingPrime> small() {
+    return found().first(std::min(count, std::size_t{kSmallPrimeCount}));
   }
+  std::span<SievingPrime> large() { return found().subspan(small().size()); }
 };
 
 // The last entry of the range of `size` entries that starts at `first`, cut
@@ -107,9 +103,8 @@ int countPrimesUpTo(int upperBound) {
   // while it is still in the cache, rather than read again from memory at
   // the end.
   SievingPrimes sievingPrimes;
-  int primeCount = 0;
-  int m = 2;               // the next candidate to examine
-  int firstUncounted = 2;  // entries below it are counted or never read
+  int primesAfterCandidates = 0;
+  int m = 2;  // the next candidate to examine
   for (int segmentFirst = 0; segmentFirst <= n;) {
     const int segmentLast = lastEntryOfRange(segmentFirst, kSieveSegmentSize, n);
     for (int blockFirst = segmentFirst; blockFirst <= segmentLast;) {
@@ -120,20 +115,18 @@ int countPrimesUpTo(int upperBound) {
       // kLargestCandidate + 1, so its square cannot overflow.
       for (; m <= blockLast && m * m <= n; ++m) {
         if (marks[m] == 0) {
-          ++primeCount;
           sievingPrimes.add(marks, m, blockLast);
         }
       }
       blockFirst = blockLast + 1;
     }
     crossOutAllThrough(marks, sievingPrimes.large(), segmentLast);
-    // The candidates below m were counted as they were found.
-    firstUncounted = std::max(firstUncounted, m);
-    primeCount += countUnmarked(marks, firstUncounted, segmentLast);
-    firstUncounted = segmentLast + 1;
+    // The primes among the candidates below m are the sieving primes; 0 and
+    // 1 are never candidates.
+    primesAfterCandidates += countUnmarked(marks, std::max(segmentFirst, m), segmentLast);
     segmentFirst = segmentLast + 1;
   }
-  return primeCount;
+  return static_cast<int>(sievingPrimes.count) + primesAfterCandidates;
 }
 
 void runEratosthenesSieve(int upperBound) {

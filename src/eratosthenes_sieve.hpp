@@ -9,12 +9,8 @@
 inline constexpr int kLargestUpperBound = 2'147'395'599;
 
 // The table is crossed out one block of this many entries at a time, so that
-// a block stays in the L1 data cache while every prime makes its marks in
-// it. Chosen from the CPUs measured. With 32 KiB of L1 data cache (an Intel
-// Skylake-SP), a block of 32 KiB fills the cache whole, leaving no room for
-// the primes' own state or a hyperthread sibling, and ran clearly slower
-// than 16 KiB. With 48 KiB, blocks of 16, 24 and 32 KiB ran within about
-// 2 % of each other (an AMD Zen 5, and an Intel Xeon of family 6 model 167).
+// a block stays in the L1 data cache, beside the primes' own state, while
+// every prime makes its marks in it; doc/performance.md has the figures.
 inline constexpr int kSieveBlockSize = 16 * 1024;
 
 // Returns the number of primes p with 2 <= p <= upperBound. The mark table
