@@ -22,11 +22,17 @@ void reportWriteError(int cause) {
   }
 }
 
+bool standardOutputFailed() { return std::cout.fail() || std::ferror(stdout) != 0; }
+
+// The cause of the first write failure: the one already noted, or errno if
+// standard output has failed since. Called right after each call that
+// writes, before any other call can change errno.
+int firstWriteErrorCause(int noted) { return noted == 0 && standardOutputFailed() ? errno : noted; }
+
 // Exit would flush and close standard output too, but ignore the outcome,
 // so a full disk would pass for success. Returns whether every byte got out.
-bool closeStandardOutput() {
-  const bool failedEarlier = std::cout.fail() || std::ferror(stdout) != 0;
-  const int earlierCause = errno;  // left by the write that failed, if any
+bool closeStandardOutput(int earlierCause) {
+  const bool failedEarlier = standardOutputFailed();
   // The descriptor is closed rather than the FILE: the C++ runtime still
   // flushes stdout at exit, which must not touch a closed stream.
   if (std::fflush(stdout) != 0 || close(STDOUT_FILENO) != 0) {
@@ -45,6 +51,7 @@ bool closeStandardOutput() {
 int main() {
   constexpr int upperBound = 100'000'000;
   std::puts("Counting primes...");
+  int writeErrorCause = firstWriteErrorCause(0);
   try {
     runEratosthenesSieve(upperBound);
   } catch (const std::bad_alloc&) {
@@ -52,5 +59,6 @@ int main() {
         std::fprintf(stderr, "primes: cannot allocate the table of %d bytes\n", upperBound + 1));
     return EXIT_FAILURE;
   }
-  return closeStandardOutput() ? EXIT_SUCCESS : EXIT_FAILURE;
+  writeErrorCause = firstWriteErrorCause(writeErrorCause);
+  return closeStandardOutput(writeErrorCause) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
