@@ -18,32 +18,29 @@ if(PRIMES_SANITIZE)
   target_link_options(primes_build_options INTERFACE ${sanitizer_flags})
 endif()
 
-# Hardening: what Debian 12 builds its own packages with when they ask for
-# all of it (DEB_BUILD_MAINT_OPTIONS=hardening=+all: fortified calls, the
-# strong stack protector, PIE, full RELRO), and beyond it whatever else
-# changes the linked program on the target. Fortification needs an
-# optimised build, so the optimised presets turn this on.
+# The architecture the build targets, as the architecture table names it:
+# the cross preset's, or the one whose machine this is. Empty where the
+# table has none.
+include(${CMAKE_CURRENT_LIST_DIR}/ArchitectureTable.cmake)
+primes_read_architecture_table()
+set(PRIMES_TARGET_ARCHITECTURE "")
+foreach(arch IN LISTS primes_architectures)
+  if(arch STREQUAL PRIMES_DEBIAN_ARCH OR
+     (NOT PRIMES_DEBIAN_ARCH AND primes_${arch}_uname STREQUAL CMAKE_SYSTEM_PROCESSOR))
+    set(PRIMES_TARGET_ARCHITECTURE ${arch})
+  endif()
+endforeach()
+
+# Hardening: what Debian builds its own packages with when they ask for all
+# of it (DEB_BUILD_MAINT_OPTIONS=hardening=+all: fortified calls, the strong
+# stack protector, PIE, full RELRO), and beyond it what the architecture
+# table claims for the target, each a flag that changes the linked program
+# there. Fortification needs an optimised build, so the optimised presets
+# turn this on.
 if(PRIMES_HARDEN)
   set(primes_hardening -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
-  # Stack clash probes: a frame larger than the probe interval is touched
-  # page by page as it is made, so that it cannot jump the guard page below
-  # the stack. GCC probes countPrimesUpTo's frame (38 KiB, the sieving
-  # primes' state) on these targets. On arm64 it probes only frames of
-  # 64 KiB and more, the guard that the arm64 ABI assumes, and on riscv64
-  # GCC 12 probes only variable-length arrays and alloca, of which primes has
-  # none: there the flag changes no byte of the program, and is not given.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|i[3-6]86|arm|armv7.*|ppc64le|powerpc64le|s390x)$")
-    list(APPEND primes_hardening -fstack-clash-protection)
-  endif()
-  # arm64: each function that saves its return address signs it, and checks
-  # the signature before it returns, on cores with pointer authentication
-  # (Armv8.3-A and later; on older cores the instructions do nothing).
-  # Branch target identification on arm64 and Intel's CET on x86 work only
-  # where every object linked carries their mark, and Debian 12's start
-  # files carry none, so the linker leaves the mark off the program: those
-  # flags are not given.
-  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-    list(APPEND primes_hardening -mbranch-protection=pac-ret)
+  if(PRIMES_TARGET_ARCHITECTURE)
+    list(APPEND primes_hardening ${primes_${PRIMES_TARGET_ARCHITECTURE}_hardening_flags})
   endif()
   target_compile_options(primes_build_options INTERFACE ${primes_hardening})
   target_link_options(primes_build_options INTERFACE LINKER:-z,relro LINKER:-z,now)

@@ -1,37 +1,34 @@
-# Prints the architecture table that CMakePresets.json holds: one line for
-# each preset that builds for a Debian architecture, with the fields that
-# release.bash reads, in its order, separated by the ASCII unit
+# Prints the architecture table (cmake/ArchitectureTable.cmake) for the
+# scripts: one line for each architecture, with the fields that
+# packaging/release.bash reads, in its order, separated by the ASCII unit
 # separator (0x1F), which no field holds, so that empty fields survive
-# `read`. The presets keep the build's own fields in their cache variables
-# and the rest under vendor "primes/architecture".
+# `read`. The hardening claims are one field: each claim's property and
+# pattern joined by a group separator (0x1D), the claims by a record
+# separator (0x1E).
 #
 #   cmake -P packaging/architectures.cmake
 
-file(READ "${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json" presets)
-string(ASCII 31 separator)
-string(JSON count LENGTH "${presets}" configurePresets)
-math(EXPR last "${count} - 1")
-foreach(index RANGE ${last})
-  string(JSON architecture ERROR_VARIABLE not_an_architecture
-    GET "${presets}" configurePresets ${index} vendor primes/architecture)
-  if(not_an_architecture)
-    continue()
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/ArchitectureTable.cmake")
+primes_read_architecture_table()
+string(ASCII 31 unit)
+string(ASCII 30 record)
+string(ASCII 29 group)
+foreach(arch IN LISTS primes_architectures)
+  set(claims "")
+  string(JSON count LENGTH "${primes_${arch}_entry}" hardening)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(claim RANGE ${last})
+      string(JSON property GET "${primes_${arch}_entry}" hardening ${claim} property)
+      string(JSON pattern GET "${primes_${arch}_entry}" hardening ${claim} pattern)
+      string(APPEND claims "${record}${property}${group}${pattern}")
+    endforeach()
+    string(SUBSTRING "${claims}" 1 -1 claims)
   endif()
-  set(fields "")
-  string(JSON name GET "${presets}" configurePresets ${index} name)
-  foreach(variable IN ITEMS PRIMES_DEBIAN_ARCH PRIMES_CROSS_TRIPLET PRIMES_CROSS_EMULATOR
-                            PRIMES_CROSS_LIBRARIES)
-    string(JSON value GET "${presets}" configurePresets ${index} cacheVariables ${variable})
-    list(APPEND fields "${value}")
+  set(line "${arch}")
+  foreach(field IN ITEMS triplet emulator libraries uname readelfMachine)
+    string(APPEND line "${unit}${primes_${arch}_${field}}")
   endforeach()
-  list(GET fields 0 debian_architecture)
-  if(NOT debian_architecture STREQUAL name)
-    message(FATAL_ERROR "preset ${name} builds for ${debian_architecture}: name it so")
-  endif()
-  foreach(key IN ITEMS uname readelfMachine staticPie stackClashProbe returnAddressSigning)
-    string(JSON value GET "${architecture}" ${key})
-    list(APPEND fields "${value}")
-  endforeach()
-  string(REPLACE ";" "${separator}" line "${fields}")
+  string(APPEND line "${unit}${claims}")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${line}")
 endforeach()

@@ -7,9 +7,9 @@
 #                      the newest entry in packaging/changelog, as cpack
 #                      takes it too; one already in the environment wins
 #
-# And the architecture table that CMakePresets.json holds (see
-# architectures.cmake), as one associative array for each field, keyed by
-# the Debian architecture, which names its preset:
+# And the architecture table (cmake/ArchitectureTable.cmake), as one
+# associative array for each field, keyed by the Debian architecture, which
+# names its preset:
 #
 #   architectures    every architecture, in the presets' order
 #   triplet          the GNU triplet of its compilers and binutils
@@ -19,11 +19,10 @@
 #                    cross compiler's own, and no package
 #   uname_machine    what `uname -m` prints on it, which names its archive
 #   readelf_machine  what `readelf -h` prints as its Machine
-#   static_pie       ON where its static binary is static-pie
-#   probe_pattern    an extended regular expression that a stack clash
-#                    probe matches in objdump's disassembly; empty where no
-#                    probes are claimed
-#   signing_pattern  the same for signed return addresses
+#   hardening        the hardening claimed beyond Debian's own: each claim's
+#                    property and the extended regular expression that the
+#                    disassembly of a program with it matches, joined by
+#                    0x1D, the claims separated by 0x1E
 #
 # Needs cmake on the PATH.
 
@@ -48,18 +47,15 @@ if [[ ! -v SOURCE_DATE_EPOCH ]]; then
 fi
 
 architectures=()
-declare -A triplet emulator libraries uname_machine readelf_machine static_pie probe_pattern \
-  signing_pattern
+declare -A triplet emulator libraries uname_machine readelf_machine hardening
 while IFS=$'\x1f' read -r arch fields_triplet fields_emulator fields_libraries fields_uname \
-  fields_readelf fields_static_pie fields_probe fields_signing; do
+  fields_readelf fields_hardening; do
   architectures+=("$arch")
   triplet[$arch]=$fields_triplet
   emulator[$arch]=$fields_emulator
   libraries[$arch]=$fields_libraries
   uname_machine[$arch]=$fields_uname
   readelf_machine[$arch]=$fields_readelf
-  static_pie[$arch]=$fields_static_pie
-  probe_pattern[$arch]=$fields_probe
-  signing_pattern[$arch]=$fields_signing
+  hardening[$arch]=$fields_hardening
 done < <(cmake -P "$release_root/packaging/architectures.cmake")
 ((${#architectures[@]})) || { echo "no architectures read from CMakePresets.json" >&2; exit 1; }

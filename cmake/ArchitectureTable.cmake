@@ -1,0 +1,71 @@
+# The architecture table: every configure preset in CMakePresets.json that
+# builds for a Debian architecture. Its cache variables hold what the build
+# needs (PRIMES_DEBIAN_ARCH, which names the preset, and the cross triplet,
+# emulator and libraries); its vendor "primes/architecture" object the rest:
+#
+#   uname           what `uname -m` prints on it, which names its archive
+#   readelfMachine  what `readelf -h` prints as its Machine
+#   hardening       what the hardened build claims beyond Debian's own
+#                   hardening: for each, the property, the compiler flag
+#                   that gives it, and an extended regular expression that
+#                   objdump's disassembly of a program that has it matches
+#   machineCode     extended regular expressions for one instruction of
+#                   `objdump -d -r` (less its address) that divides or calls a
+#                   division helper, calls, stores, stores to the stack, and
+#                   stores one byte (a mark); see tests/machine_code_rules.sh
+#
+# Nothing else keeps a list of processors.
+
+# Sets primes_architectures to the Debian architectures, in the presets'
+# order, and primes_<arch>_<field> for triplet, emulator, libraries, uname,
+# readelfMachine and each machineCode field; primes_<arch>_hardening_flags
+# to the list of the hardening flags; and primes_<arch>_entry to the vendor
+# object itself.
+function(primes_read_architecture_table)
+  file(READ "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../CMakePresets.json" presets)
+  string(JSON count LENGTH "${presets}" configurePresets)
+  math(EXPR last "${count} - 1")
+  set(architectures "")
+  foreach(index RANGE ${last})
+    string(JSON entry ERROR_VARIABLE not_an_architecture
+      GET "${presets}" configurePresets ${index} vendor primes/architecture)
+    if(not_an_architecture)
+      continue()
+    endif()
+    string(JSON name GET "${presets}" configurePresets ${index} name)
+    string(JSON cache GET "${presets}" configurePresets ${index} cacheVariables)
+    string(JSON arch GET "${cache}" PRIMES_DEBIAN_ARCH)
+    if(NOT arch STREQUAL name)
+      message(FATAL_ERROR "preset ${name} builds for ${arch}: name it so")
+    endif()
+    list(APPEND architectures ${arch})
+    foreach(field_variable IN ITEMS triplet:PRIMES_CROSS_TRIPLET emulator:PRIMES_CROSS_EMULATOR
+                                    libraries:PRIMES_CROSS_LIBRARIES)
+      string(REPLACE ":" ";" field_variable "${field_variable}")
+      list(GET field_variable 0 field)
+      list(GET field_variable 1 variable)
+      string(JSON value GET "${cache}" ${variable})
+      set(primes_${arch}_${field} "${value}" PARENT_SCOPE)
+    endforeach()
+    foreach(field IN ITEMS uname readelfMachine)
+      string(JSON value GET "${entry}" ${field})
+      set(primes_${arch}_${field} "${value}" PARENT_SCOPE)
+    endforeach()
+    foreach(field IN ITEMS division call store stackStore markStore)
+      string(JSON value GET "${entry}" machineCode ${field})
+      set(primes_${arch}_${field} "${value}" PARENT_SCOPE)
+    endforeach()
+    set(flags "")
+    string(JSON claims LENGTH "${entry}" hardening)
+    if(claims GREATER 0)
+      math(EXPR last_claim "${claims} - 1")
+      foreach(claim RANGE ${last_claim})
+        string(JSON flag GET "${entry}" hardening ${claim} flag)
+        list(APPEND flags "${flag}")
+      endforeach()
+    endif()
+    set(primes_${arch}_hardening_flags "${flags}" PARENT_SCOPE)
+    set(primes_${arch}_entry "${entry}" PARENT_SCOPE)
+  endforeach()
+  set(primes_architectures "${architectures}" PARENT_SCOPE)
+endfunction()
