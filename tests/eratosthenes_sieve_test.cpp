@@ -1,6 +1,5 @@
 #include "eratosthenes_sieve.hpp"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,9 +13,6 @@
 #include "straightforward_sieve.hpp"
 
 namespace {
-
-using ::testing::HasSubstr;
-using ::testing::ThrowsMessage;
 
 struct KnownCount {
   int upperBound;
@@ -55,6 +51,14 @@ TEST(CountPrimesUpTo, MatchesKnownValuesOfThePrimeCountingFunction) {
 // straightforward one, which makes the same marks prime by prime.
 void expectSameCountAsStraightforward(int bound) {
   EXPECT_EQ(countPrimesUpTo(bound), countPrimesStraightforwardly(bound)) << "upper bound " << bound;
+}
+
+// Past 16,385^2 the candidates run into the second block, which must be
+// crossed out by the small primes before its candidates are examined.
+// pi(3 * 10^8) is a known value of the prime-counting function.
+TEST(CountPrimesUpTo, MatchesTheKnownCountWithCandidatesPastTheFirstBlock) {
+  static_assert(16'385 * 16'385 < 300'000'000 && 16'385 > kSieveBlockSize);
+  EXPECT_EQ(countPrimesUpTo(300'000'000), 16'252'325);
 }
 
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtEveryBoundUpTo5000) {
@@ -131,9 +135,14 @@ TEST(CountPrimesUpTo, NegativeBoundsHaveNoPrimes) {
 
 TEST(CountPrimesUpTo, RejectsBoundsAboveTheLargestNamingIt) {
   for (const int bound : {kLargestUpperBound + 1, 2'147'483'646, INT_MAX}) {
-    EXPECT_THAT([bound] { countPrimesUpTo(bound); },
-                ThrowsMessage<std::out_of_range>(HasSubstr("2147395599")))
-        << "upper bound " << bound;
+    SCOPED_TRACE("upper bound " + std::to_string(bound));
+    try {
+      countPrimesUpTo(bound);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::out_of_range& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find("2147395599"), std::string::npos)
+          << refusal.what();
+    }
   }
 }
 

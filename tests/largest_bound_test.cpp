@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <new>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "eratosthenes_sieve.hpp"
 
@@ -17,12 +24,92 @@ constexpr int kPrimesUpToTheLargestBound = 105'097'565 - 4'085;
 
 constexpr bool kAddressesOf32Bits = sizeof(void*) == 4;
 
+// The table of the largest bound, rounded up to whole huge pages, and room
+// for the rest of the test.
+constexpr std::uint64_t kMemoryNeeded = (std::uint64_t{1} << 31) + (std::uint64_t{64} << 20);
+
+std::optional<std::uint64_t> readNumber(const std::string& path) {
+  std::ifstream file(path);
+  std::uint64_t value = 0;
+  if (file >> value) {
+    return value;
+  }
+  return std::nullopt;  // missing, or "max"
+}
+
+// The memory this process may still take, and what limits it: the kernel's
+// estimate of what is available without swapping, and the headroom under
+// the memory limit of its cgroup and of each cgroup above it (v2's
+// memory.max, v1's memory.limit_in_bytes).
+std::pair<std::uint64_t, std::string> memoryAvailable() {
+  std::uint64_t available = std::numeric_limits<std::uint64_t>::max();
+  std::string limitedBy = "nothing";
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string line; std::getline(meminfo, line);) {
+    std::istringstream fields(line);
+    std::string key;
+    std::uint64_t kibibytes = 0;
+    if (fields >> key >> kibibytes && key == "MemAvailable:") {
+      available = kibibytes * 1024;
+      limitedBy = "MemAvailable in /proc/meminfo";
+    }
+  }
+  std::ifstream cgroups("/proc/self/cgroup");
+  for (std::string line; std::getline(cgroups, line);) {
+    // hierarchy-ID:controllers:path; v2 has no controllers listed.
+    const auto first = line.find(':');
+    const auto second = line.find(':', first + 1);
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    std::string path = line.substr(second + 1);
+    std::string root;
+    std::string limitFile;
+    std::string usageFile;
+    if (controllers.empty()) {
+      root = "/sys/fs/cgroup";
+      limitFile = "memory.max";
+      usageFile = "memory.current";
+    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
+      root = "/sys/fs/cgroup/memory";
+      limitFile = "memory.limit_in_bytes";
+      usageFile = "memory.usage_in_bytes";
+    } else {
+      continue;
+    }
+    for (;;) {
+      const std::string directory = root + (path == "/" ? "" : path);
+      const auto limit = readNumber(directory + "/" + limitFile);
+      const auto usage = readNumber(directory + "/" + usageFile);
+      if (limit && usage) {
+        const std::uint64_t headroom = *limit > *usage ? *limit - *usage : 0;
+        if (headroom < available) {
+          available = headroom;
+          limitedBy = directory + "/" + limitFile;
+        }
+      }
+      if (path == "/" || path.empty()) {
+        break;
+      }
+      path = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+    }
+  }
+  return {available, limitedBy};
+}
+
 // At the largest bound the candidates run past the first block and every
 // multiple comes within a prime's step of INT_MAX. Rounded up to whole huge
 // pages, its table takes 2^31 bytes, one more than the largest object a
 // 32-bit process can have: there, and only there, it is refused instead.
 TEST(CountPrimesUpTo, MatchesTheKnownCountAtTheLargestBound) {
   static_assert(kLargestUpperBound == 2'147'395'599);
+  if (!kAddressesOf32Bits) {
+    // Rather skipped than killed for want of memory.
+    const auto [available, limitedBy] = memoryAvailable();
+    if (available < kMemoryNeeded) {
+      GTEST_SKIP() << "the table of the largest bound needs " << (kMemoryNeeded >> 20)
+                   << " MiB, and only " << (available >> 20) << " MiB are available here ("
+                   << limitedBy << ")";
+    }
+  }
   try {
     EXPECT_EQ(countPrimesUpTo(kLargestUpperBound), kPrimesUpToTheLargestBound);
   } catch (const std::bad_alloc&) {
