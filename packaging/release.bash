@@ -3,9 +3,12 @@
 #   host               this machine's Debian architecture
 #   installed P...     whether every package named is installed
 #   version            the version that CMakeLists.txt gives the project
+#   release_status     released, or UNRELEASED while the newest changelog
+#                      entry is being made
 #   SOURCE_DATE_EPOCH  every time stamp of a package or archive: the date of
 #                      the newest entry in packaging/changelog, as cpack
-#                      takes it too; one already in the environment wins
+#                      takes it too; one already in the environment wins.
+#                      An entry dated ahead of now fails.
 #
 # And the architecture table (cmake/ArchitectureTable.cmake), as one
 # associative array for each field, keyed by the Debian architecture, which
@@ -40,10 +43,19 @@ installed() {
 }
 version=$(sed -n 's/^project(primes VERSION \([0-9.]*\) .*/\1/p' "$release_root/CMakeLists.txt")
 [[ -n $version ]] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
+# The newest changelog entry: UNRELEASED while a version is being made,
+# the distribution once it is released. Its date must have come: a release
+# dated ahead would pass it off as made later than it was.
+release_status=$(sed -n '1s/^[^ ]* ([^)]*) \([^;]*\);.*/\1/p' "$release_root/packaging/changelog")
+[[ $release_status == UNRELEASED ]] || release_status=released
+changelog_epoch=$(date --utc +%s --date \
+  "$(sed -n 's/^ -- .*>  //p' "$release_root/packaging/changelog" | head -n 1)")
+if ((changelog_epoch > $(date +%s))); then
+  echo "packaging/changelog: the newest entry is dated $(date --utc --date "@$changelog_epoch"), ahead of now" >&2
+  exit 1
+fi
 if [[ ! -v SOURCE_DATE_EPOCH ]]; then
-  SOURCE_DATE_EPOCH=$(date --utc +%s --date \
-    "$(sed -n 's/^ -- .*>  //p' "$release_root/packaging/changelog" | head -n 1)")
-  export SOURCE_DATE_EPOCH
+  export SOURCE_DATE_EPOCH=$changelog_epoch
 fi
 
 architectures=()
