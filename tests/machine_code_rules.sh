@@ -44,7 +44,9 @@ command -v "$objdump" >/dev/null || skip "$objdump is not installed (binutils)"
   function before(a, b) { return length(a) < length(b) || (length(a) == length(b) && a < b) }
 
   function check_function(    i, j, target, inner, stores, marks, line) {
-    if (name == "" || rule != "byte-marks") return
+    # The split-off cold part of a function holds what is rarely run, such
+    # as the message of an exception: no crossing-out loop.
+    if (name == "" || rule != "byte-marks" || name ~ /\.cold$/) return
     # A back edge is a branch within the function to an address not after
     # its own; the loop runs from that address to the branch.
     edges = 0
