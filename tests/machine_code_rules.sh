@@ -7,10 +7,10 @@
 #                the library's own functions (constants folded while
 #                compiling are fine)
 #   byte-marks   every mark one store of a single byte: in every innermost
-#                loop of the library's own functions that stores anything,
-#                every store is a one-byte store (on x86, of the byte 1), so
-#                no mark is made by a wider, vector or masked store; and such
-#                loops exist
+#                loop that stores anything, in each of the library's own
+#                functions that makes marks, every store is a one-byte store
+#                (on x86, of the byte 1), so no mark is made by a wider,
+#                vector or masked store; and such loops exist
 #
 #   machine_code_rules.sh RULE OBJDUMP LIBRARY DIVISION CALL STORE STACK MARK
 #
@@ -47,6 +47,10 @@ command -v "$objdump" >/dev/null || skip "$objdump is not installed (binutils)"
     # The split-off cold part of a function holds what is rarely run, such
     # as the message of an exception: no crossing-out loop.
     if (name == "" || rule != "byte-marks" || name ~ /\.cold$/) return
+    # Only a function that makes marks crosses out: in others, such as the
+    # allocation, a jump back to shared code is no crossing-out loop.
+    for (i = 1; i <= n && text[i] !~ mark; i++) {}
+    if (i > n) return
     # A back edge is a branch within the function to an address not after
     # its own; the loop runs from that address to the branch.
     edges = 0
