@@ -50,9 +50,8 @@ std::int64_t marksThrough(int last) {
   return kSieveMarksFor10To8 * (std::int64_t{last} + 1) / (std::int64_t{kYardstickBound} + 1);
 }
 
-// The reference's window: where measured (48 KiB of L1 data cache), the
-// sieve's own mix of marks ran fastest in 32 KiB, ahead of 16, 64 and
-// 128 KiB.
+// The reference's window: the size in which the sieve's own mix of marks
+// ran fastest where it was measured (doc/performance.md).
 constexpr int kSieveMarksWindow = 32 * 1024;
 constexpr int kLargestMarkingPrime = 10'000;  // sqrt(kYardstickBound)
 constexpr auto kMarkingPrimes = primesThrough<kLargestMarkingPrime>();

@@ -94,14 +94,9 @@ int countPrimesUpTo(int upperBound) {
   unsigned char* const marks = table.get();
   std::memset(marks, 0, tableSize);  // 0: not crossed out, 1: composite
 
-  // Crossing a prime's multiples out across the whole table at once would
-  // put nearly every mark on a cache line of its own. Instead the small
-  // primes make their marks in one block while that block sits in the L1
-  // cache, then resume in the next block where they stopped; the large
-  // primes, with only a few marks per block, do the same a segment of blocks
-  // at a time. A segment that has had its last marks is counted at once,
-  // while it is still in the cache, rather than read again from memory at
-  // the end.
+  // Marks made block by block (a segment at a time for the large primes)
+  // stay in the cache, as the whole table would not; each segment is
+  // counted as soon as it has its last marks, while still cached.
   SievingPrimes sievingPrimes;
   int primesAfterCandidates = 0;
   int m = 2;  // the next candidate to examine

@@ -7,10 +7,11 @@
 #                the library's own functions (constants folded while
 #                compiling are fine)
 #   byte-marks   every mark one store of a single byte: in every innermost
-#                loop that stores anything, in each of the library's own
-#                functions that makes marks, every store is a one-byte store
-#                (on x86, of the byte 1), so no mark is made by a wider,
-#                vector or masked store; and such loops exist
+#                loop of the sieve's own code (its object, which holds the
+#                crossing-out loops and all they inline) that stores to
+#                the heap, every store is a one-byte store, so no mark is
+#                made by a wider, vector or masked store; and such loops
+#                exist
 #
 #   machine_code_rules.sh RULE OBJDUMP LIBRARY DIVISION CALL STORE STACK MARK
 #
@@ -20,15 +21,18 @@
 # helper), that calls, that stores, that stores to the stack (which holds no
 # mark: the table is on the heap), and that stores one byte. An empty pattern skips
 # the rule that needs it, as does an unoptimised build (OBJDUMP is then
-# "unoptimised"); both say why. Exit status 77 is a skip.
+# "unoptimised") or one instrumented by the sanitizers ("instrumented"), whose
+# code is not what users run; each says why. Exit status 77 is a skip.
 set -eu
 
 [ $# -eq 8 ] || { echo "usage: $0 RULE OBJDUMP LIBRARY DIVISION CALL STORE STACK MARK" >&2; exit 2; }
 rule=$1 objdump=$2 library=$3 division=$4 call=$5 store=$6 stack=$7 mark=$8
 
 skip() { echo "SKIPPED: $*"; exit 77; }
-[ "$objdump" != unoptimised ] ||
-  skip "an unoptimised build keeps every variable in memory; the rules are for the optimised code users run"
+case $objdump in
+  unoptimised) skip "an unoptimised build keeps every variable in memory; the rules are for the optimised code users run" ;;
+  instrumented) skip "the sanitizers add stores and checks of their own; the rules are for the code users run" ;;
+esac
 case $rule in
   no-division) [ -n "$division" ] || skip "the architecture table has no division pattern for this target" ;;
   byte-marks) [ -n "$call" ] && [ -n "$store" ] && [ -n "$stack" ] && [ -n "$mark" ] ||
@@ -46,11 +50,7 @@ command -v "$objdump" >/dev/null || skip "$objdump is not installed (binutils)"
   function check_function(    i, j, target, inner, stores, marks, line) {
     # The split-off cold part of a function holds what is rarely run, such
     # as the message of an exception: no crossing-out loop.
-    if (name == "" || rule != "byte-marks" || name ~ /\.cold$/) return
-    # Only a function that makes marks crosses out: in others, such as the
-    # allocation, a jump back to shared code is no crossing-out loop.
-    for (i = 1; i <= n && text[i] !~ mark; i++) {}
-    if (i > n) return
+    if (name == "" || rule != "byte-marks" || name ~ /\.cold$/ || !sieve_object) return
     # A back edge is a branch within the function to an address not after
     # its own; the loop runs from that address to the branch.
     edges = 0
@@ -86,6 +86,9 @@ command -v "$objdump" >/dev/null || skip "$objdump is not installed (binutils)"
     }
   }
 
+  # Each object of the archive; the sieve'"'"'s own makes the marks, the table'"'"'s
+  # allocation has none.
+  /^[^ ]+\.o: +file format / { check_function(); name = ""; sieve_object = ($1 ~ /^eratosthenes_sieve\./); next }
   # Local labels, which some targets keep in their objects, are not functions.
   /^[0-9a-f]+ <\.L[^>]*>:$/ { next }
   /^[0-9a-f]+ <[^>]+>:$/ {
