@@ -19,9 +19,12 @@
 # Sets primes_architectures to the Debian architectures, in the presets'
 # order, and primes_<arch>_<field> for triplet, emulator, libraries, uname,
 # readelfMachine and each machineCode field; primes_<arch>_hardening_flags
-# to the list of the hardening flags; and primes_<arch>_entry to the vendor
-# object itself.
+# to the list of the hardening flags; and primes_<arch>_hardening_claims to
+# the claims for the scripts: each claim's property and pattern joined by a
+# group separator (0x1D), the claims by a record separator (0x1E).
 function(primes_read_architecture_table)
+  string(ASCII 30 record)
+  string(ASCII 29 group)
   file(READ "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../CMakePresets.json" presets)
   string(JSON count LENGTH "${presets}" configurePresets)
   math(EXPR last "${count} - 1")
@@ -56,16 +59,21 @@ function(primes_read_architecture_table)
       set(primes_${arch}_${field} "${value}" PARENT_SCOPE)
     endforeach()
     set(flags "")
-    string(JSON claims LENGTH "${entry}" hardening)
-    if(claims GREATER 0)
-      math(EXPR last_claim "${claims} - 1")
+    set(claims "")
+    string(JSON count LENGTH "${entry}" hardening)
+    if(count GREATER 0)
+      math(EXPR last_claim "${count} - 1")
       foreach(claim RANGE ${last_claim})
-        string(JSON flag GET "${entry}" hardening ${claim} flag)
+        foreach(field IN ITEMS flag property pattern)
+          string(JSON ${field} GET "${entry}" hardening ${claim} ${field})
+        endforeach()
         list(APPEND flags "${flag}")
+        string(APPEND claims "${record}${property}${group}${pattern}")
       endforeach()
+      string(SUBSTRING "${claims}" 1 -1 claims)
     endif()
     set(primes_${arch}_hardening_flags "${flags}" PARENT_SCOPE)
-    set(primes_${arch}_entry "${entry}" PARENT_SCOPE)
+    set(primes_${arch}_hardening_claims "${claims}" PARENT_SCOPE)
   endforeach()
   set(primes_architectures "${architectures}" PARENT_SCOPE)
 endfunction()
