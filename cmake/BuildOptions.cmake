@@ -19,18 +19,18 @@ if(PRIMES_SANITIZE)
 endif()
 
 # The architecture the build targets, as the architecture table names it:
-# the cross preset's, or the one whose triplet the compiler says it builds
-# for (a vendor part such as clang's "pc" left out). Empty where the table
-# has none.
+# the cross preset's, or the one whose triplet begins with the processor the
+# compiler says it builds for (other distributions name other vendors and
+# systems after it). Empty where the table has none.
 include(${CMAKE_CURRENT_LIST_DIR}/ArchitectureTable.cmake)
 primes_read_architecture_table()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
   OUTPUT_VARIABLE primes_compiler_target OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-string(REGEX REPLACE "^([^-]+)-(pc|unknown)-" "\\1-" primes_compiler_target "${primes_compiler_target}")
+string(REGEX MATCH "^[^-]+" primes_compiler_processor "${primes_compiler_target}")
 set(PRIMES_TARGET_ARCHITECTURE "")
 foreach(arch IN LISTS primes_architectures)
   if(arch STREQUAL PRIMES_DEBIAN_ARCH OR
-     (NOT PRIMES_DEBIAN_ARCH AND primes_${arch}_triplet STREQUAL primes_compiler_target))
+     (NOT PRIMES_DEBIAN_ARCH AND primes_${arch}_triplet MATCHES "^${primes_compiler_processor}-"))
     set(PRIMES_TARGET_ARCHITECTURE ${arch})
   endif()
 endforeach()
