@@ -1,5 +1,7 @@
 #include "eratosthenes_sieve.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -24,19 +26,15 @@ static_assert(kLargestCandidate * kLargestCandidate <= kLargestUpperBound &&
 constexpr int kMaxSievingPrimes = primeCountThrough<kLargestCandidate>();
 static_assert(kMaxSievingPrimes == 4'792);
 
-// Primes below this one make their marks block by block. Larger ones make
-// at most 16 marks in a block, about what picking one up again costs, so
-// they go through a segment of four blocks, which stays in the L2 cache, at
-// a time.
-constexpr int kSmallPrimeLimit = kSieveBlockSize / 16;
-constexpr int kSmallPrimeCount = primeCountThrough<kSmallPrimeLimit - 1>();
-constexpr int kSieveSegmentSize = 4 * kSieveBlockSize;
-// Every candidate lies in the first segment, so the candidates are done once
-// it has been crossed out; and every composite candidate has a prime factor
-// below kSmallPrimeLimit, so the small primes alone have crossed it out by
-// the time it is examined.
-static_assert(kSieveSegmentSize > kLargestCandidate);
-static_assert(kSmallPrimeLimit * kSmallPrimeLimit > kLargestCandidate);
+// A candidate is examined only once its block has been crossed out by every
+// prime below it: each block is crossed out by the primes found so far, up
+// to and including those found among its own candidates, before the next
+// candidate in it is examined. A composite candidate c has a prime factor p
+// with p * p <= c, which was found before c, and whose marks run from p * p
+// through the end of c's block, so c is crossed out when it is examined,
+// whatever the block size; the tests hold this at the largest bound and at
+// bounds whose square root lies past the first block, with the smallest and
+// the largest block.
 
 struct SievingPrime {
   int prime;
@@ -50,9 +48,8 @@ void crossOutAllThrough(unsigned char* marks, std::span<SievingPrime> primes, in
   }
 }
 
-// The primes found so far, in increasing order, so that the first
-// kSmallPrimeCount of them are the small ones. Their state lives on the
-// stack rather than in a second allocation.
+// The primes found so far. Their state lives on the stack rather than in a
+// second allocation.
 struct SievingPrimes {
   std::array<SievingPrime, kMaxSievingPrimes> entries;
   std::size_t count = 0;
@@ -64,10 +61,6 @@ struct SievingPrimes {
                         .nextMultiple = crossOutThrough(marks, prime * prime, prime, last)};
   }
   std::span<SievingPrime> found() { return std::span(entries).first(count); }
-  std::span<SievingPrime> small() {
-    return found().first(std::min(count, std::size_t{kSmallPrimeCount}));
-  }
-  std::span<SievingPrime> large() { return found().subspan(small().size()); }
 };
 
 // The last entry of the range of `size` entries that starts at `first`, cut
@@ -78,7 +71,28 @@ int lastEntryOfRange(int first, int size, int limit) {
 
 }  // namespace
 
+int sieveBlockSizeFor(long l1DataCacheBytes) {
+  if (l1DataCacheBytes <= 0) {
+    return kFallbackSieveBlockSize;
+  }
+  const long l1 =
+      std::clamp(l1DataCacheBytes, long{kSmallestL1DataCache}, long{kLargestL1DataCache});
+  return static_cast<int>(l1 / kCacheWaySize * kCacheWaySize) - kCacheLeftToTheRest;
+}
+
+// On x86 the C library has this from the processor itself (cpuid) when the
+// process starts; elsewhere it may ask the kernel. The count never depends
+// on it: every block size gives the same table.
+int sieveBlockSizeForThisCore() { return sieveBlockSizeFor(sysconf(_SC_LEVEL1_DCACHE_SIZE)); }
+
 int countPrimesUpTo(int upperBound) {
+  return countPrimesUpTo(upperBound, sieveBlockSizeForThisCore());
+}
+
+int countPrimesUpTo(int upperBound, int blockSize) {
+  if (blockSize < 1) {
+    throw std::invalid_argument("block size " + std::to_string(blockSize) + " is below 1");
+  }
   if (upperBound < 0) {
     return 0;  // No prime lies at or below a negative bound.
   }
@@ -94,32 +108,27 @@ int countPrimesUpTo(int upperBound) {
   unsigned char* const marks = table.get();
   std::memset(marks, 0, tableSize);  // 0: not crossed out, 1: composite
 
-  // Marks made block by block (a segment at a time for the large primes)
-  // stay in the cache, as the whole table would not; each segment is
-  // counted as soon as it has its last marks, while still cached.
+  // Every prime makes its marks in a block while the block is in the L1
+  // cache, which the whole table would not be; each block is counted as
+  // soon as it has its last marks, while it is still there.
   SievingPrimes sievingPrimes;
   int primesAfterCandidates = 0;
   int m = 2;  // the next candidate to examine
-  for (int segmentFirst = 0; segmentFirst <= n;) {
-    const int segmentLast = lastEntryOfRange(segmentFirst, kSieveSegmentSize, n);
-    for (int blockFirst = segmentFirst; blockFirst <= segmentLast;) {
-      const int blockLast = lastEntryOfRange(blockFirst, kSieveBlockSize, segmentLast);
-      crossOutAllThrough(marks, sievingPrimes.small(), blockLast);
-      // A composite has a prime factor no greater than its square root, so
-      // only candidates up to sqrt(n) cross anything out. m never passes
-      // kLargestCandidate + 1, so its square cannot overflow.
-      for (; m <= blockLast && m * m <= n; ++m) {
-        if (marks[m] == 0) {
-          sievingPrimes.add(marks, m, blockLast);
-        }
+  for (int blockFirst = 0; blockFirst <= n;) {
+    const int blockLast = lastEntryOfRange(blockFirst, blockSize, n);
+    crossOutAllThrough(marks, sievingPrimes.found(), blockLast);
+    // A composite has a prime factor no greater than its square root, so
+    // only candidates up to sqrt(n) cross anything out. m never passes
+    // kLargestCandidate + 1, so its square cannot overflow.
+    for (; m <= blockLast && m * m <= n; ++m) {
+      if (marks[m] == 0) {
+        sievingPrimes.add(marks, m, blockLast);
       }
-      blockFirst = blockLast + 1;
     }
-    crossOutAllThrough(marks, sievingPrimes.large(), segmentLast);
     // The primes among the candidates below m are the sieving primes; 0 and
     // 1 are never candidates.
-    primesAfterCandidates += countUnmarked(marks, std::max(segmentFirst, m), segmentLast);
-    segmentFirst = segmentLast + 1;
+    primesAfterCandidates += countUnmarked(marks, std::max(blockFirst, m), blockLast);
+    blockFirst = blockLast + 1;
   }
   return static_cast<int>(sievingPrimes.count) + primesAfterCandidates;
 }

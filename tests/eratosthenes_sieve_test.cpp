@@ -40,37 +40,56 @@ constexpr KnownCount kKnownCounts[] = {
     {100'000'000, 5'761'455},
 };
 
-TEST(CountPrimesUpTo, MatchesKnownValuesOfThePrimeCountingFunction) {
-  for (const auto& known : kKnownCounts) {
-    SCOPED_TRACE("upper bound " + std::to_string(known.upperBound));
-    EXPECT_EQ(countPrimesUpTo(known.upperBound), known.primeCount);
+// The block sizes that the L1 cache's size can give, at both ends, and the
+// one it gives here.
+const int kBlockSizes[] = {kSmallestSieveBlockSize, sieveBlockSizeForThisCore(),
+                           kLargestSieveBlockSize};
+
+TEST(CountPrimesUpTo, MatchesKnownValuesOfThePrimeCountingFunctionWithEveryBlockSize) {
+  for (const int blockSize : kBlockSizes) {
+    for (const auto& known : kKnownCounts) {
+      SCOPED_TRACE("upper bound " + std::to_string(known.upperBound) + ", blocks of " +
+                   std::to_string(blockSize));
+      EXPECT_EQ(countPrimesUpTo(known.upperBound, blockSize), known.primeCount);
+    }
+  }
+  EXPECT_EQ(countPrimesUpTo(100'000'000), 5'761'455);
+}
+
+// The candidates run past the first block once the square root of the bound
+// does; every one must have been crossed out by the primes below it, found
+// in earlier blocks or earlier in its own, by the time it is examined. Tiny
+// blocks put the candidates across many blocks. pi(3 * 10^8) is a known
+// value of the prime-counting function.
+TEST(CountPrimesUpTo, MatchesKnownCountsWithCandidatesPastTheFirstBlock) {
+  static_assert(10'000 > kSmallestSieveBlockSize);  // sqrt(10^8)
+  EXPECT_EQ(countPrimesUpTo(100'000'000, kSmallestSieveBlockSize), 5'761'455);
+  EXPECT_EQ(countPrimesUpTo(300'000'000, kSmallestSieveBlockSize), 16'252'325);
+  for (const int blockSize : {1, 2, 3, 7, 64, 1'000}) {
+    SCOPED_TRACE("blocks of " + std::to_string(blockSize));
+    EXPECT_EQ(countPrimesUpTo(100'000, blockSize), 9'592);
   }
 }
 
 // The differential tests below hold the block-by-block schedule to the
 // straightforward one, which makes the same marks prime by prime.
-void expectSameCountAsStraightforward(int bound) {
-  EXPECT_EQ(countPrimesUpTo(bound), countPrimesStraightforwardly(bound)) << "upper bound " << bound;
-}
-
-// Past 16,385^2 the candidates run into the second block, which must be
-// crossed out by the small primes before its candidates are examined.
-// pi(3 * 10^8) is a known value of the prime-counting function.
-TEST(CountPrimesUpTo, MatchesTheKnownCountWithCandidatesPastTheFirstBlock) {
-  static_assert(16'385 * 16'385 < 300'000'000 && 16'385 > kSieveBlockSize);
-  EXPECT_EQ(countPrimesUpTo(300'000'000), 16'252'325);
+void expectSameCountAsStraightforward(int bound, int blockSize) {
+  EXPECT_EQ(countPrimesUpTo(bound, blockSize), countPrimesStraightforwardly(bound))
+      << "upper bound " << bound << ", blocks of " << blockSize;
 }
 
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtEveryBoundUpTo5000) {
   for (int bound = 0; bound <= 5'000; ++bound) {
-    expectSameCountAsStraightforward(bound);
+    expectSameCountAsStraightforward(bound, kSmallestSieveBlockSize);
   }
 }
 
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundBlockEdges) {
-  for (int edge = kSieveBlockSize; edge <= 9 * kSieveBlockSize; edge += kSieveBlockSize) {
-    for (int bound = edge - 4; bound <= edge + 3; ++bound) {  // ends of both blocks
-      expectSameCountAsStraightforward(bound);
+  for (const int blockSize : kBlockSizes) {
+    for (int edge = blockSize; edge <= 9 * blockSize; edge += blockSize) {
+      for (int bound = edge - 4; bound <= edge + 3; ++bound) {  // ends of both blocks
+        expectSameCountAsStraightforward(bound, blockSize);
+      }
     }
   }
 }
@@ -81,7 +100,7 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundWholeHugePages) 
   for (int pages = 1; pages <= 4; ++pages) {
     const int edge = pages * static_cast<int>(kHugePageSize);
     for (int tableLength = edge - 2; tableLength <= edge + 2; ++tableLength) {
-      expectSameCountAsStraightforward(tableLength - 1);
+      expectSameCountAsStraightforward(tableLength - 1, sieveBlockSizeForThisCore());
     }
   }
 }
@@ -102,20 +121,22 @@ bool isPrime(int candidate) {
 // take the two consecutive primes whose squares lie on either side of it, as
 // near as primes come, and bound the table at and next to those squares.
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleWhereSquaresOfPrimesMeetBlockEdges) {
-  constexpr int kLastEdge = 32 * kSieveBlockSize;
-  int previous = 2;
-  for (int prime = 3; previous * previous <= kLastEdge; ++prime) {
-    if (!isPrime(prime)) {
-      continue;
-    }
-    if (previous * previous / kSieveBlockSize != prime * prime / kSieveBlockSize) {
-      for (const int square : {previous * previous, prime * prime}) {
-        for (const int bound : {square - 1, square, square + 1}) {
-          expectSameCountAsStraightforward(bound);
+  for (const int blockSize : kBlockSizes) {
+    const int lastEdge = 32 * blockSize;
+    int previous = 2;
+    for (int prime = 3; previous * previous <= lastEdge; ++prime) {
+      if (!isPrime(prime)) {
+        continue;
+      }
+      if (previous * previous / blockSize != prime * prime / blockSize) {
+        for (const int square : {previous * previous, prime * prime}) {
+          for (const int bound : {square - 1, square, square + 1}) {
+            expectSameCountAsStraightforward(bound, blockSize);
+          }
         }
       }
+      previous = prime;
     }
-    previous = prime;
   }
 }
 
@@ -123,7 +144,33 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtRandomBoundsUpTo10Mi
   std::mt19937 generator(20261216);
   std::uniform_int_distribution<int> bounds(0, 10'000'000);
   for (int i = 0; i < 24; ++i) {
-    expectSameCountAsStraightforward(bounds(generator));
+    expectSameCountAsStraightforward(bounds(generator), kBlockSizes[i % 3]);
+  }
+}
+
+// The L1 cache's size as the C library reports it, to the block: whole 4 KiB
+// ways less two, held to the ends, and the fallback where it is unknown.
+TEST(SieveBlockSizeFor, LeavesTwoWaysOfTheCacheAndHoldsToItsEnds) {
+  constexpr int kKiB = 1024;
+  const struct {
+    long l1DataCacheBytes;
+    int blockSize;
+  } cases[] = {
+      {0, kFallbackSieveBlockSize}, {-1, kFallbackSieveBlockSize}, {1, 8 * kKiB},
+      {16 * kKiB, 8 * kKiB},        {32 * kKiB, 24 * kKiB},        {(48 * kKiB) + 100, 40 * kKiB},
+      {48 * kKiB, 40 * kKiB},       {128 * kKiB, 120 * kKiB},      {1L << 30, 120 * kKiB},
+  };
+  static_assert(kFallbackSieveBlockSize == 24 * kKiB && kSmallestSieveBlockSize == 8 * kKiB &&
+                kLargestSieveBlockSize == 120 * kKiB);
+  for (const auto& c : cases) {
+    EXPECT_EQ(sieveBlockSizeFor(c.l1DataCacheBytes), c.blockSize)
+        << "L1 data cache of " << c.l1DataCacheBytes << " bytes";
+  }
+}
+
+TEST(CountPrimesUpTo, RejectsBlocksOfNoEntries) {
+  for (const int blockSize : {0, -1, INT_MIN}) {
+    EXPECT_THROW(countPrimesUpTo(10, blockSize), std::invalid_argument);
   }
 }
 

@@ -95,10 +95,10 @@ std::pair<std::uint64_t, std::string> memoryAvailable() {
   return {available, limitedBy};
 }
 
-// At the largest bound the candidates run past the first block and every
-// multiple comes within a prime's step of INT_MAX. Rounded up to whole huge
-// pages, its table takes 2^31 bytes, one more than the largest object a
-// 32-bit process can have: there, and only there, it is refused instead.
+// At the largest bound every multiple comes within a prime's step of
+// INT_MAX. Rounded up to whole huge pages, its table takes 2^31 bytes, one
+// more than the largest object a 32-bit process can have: there, and only
+// there, it is refused instead.
 TEST(CountPrimesUpTo, MatchesTheKnownCountAtTheLargestBound) {
   static_assert(kLargestUpperBound == 2'147'395'599);
   if (!kAddressesOf32Bits) {
@@ -111,7 +111,13 @@ TEST(CountPrimesUpTo, MatchesTheKnownCountAtTheLargestBound) {
     }
   }
   try {
-    EXPECT_EQ(countPrimesUpTo(kLargestUpperBound), kPrimesUpToTheLargestBound);
+    // Every block size that the L1 cache's size can give, at both ends: the
+    // smallest puts the candidates across several blocks.
+    static_assert(46'339 > kSmallestSieveBlockSize);
+    for (const int blockSize : {kSmallestSieveBlockSize, kLargestSieveBlockSize}) {
+      EXPECT_EQ(countPrimesUpTo(kLargestUpperBound, blockSize), kPrimesUpToTheLargestBound)
+          << "blocks of " << blockSize;
+    }
   } catch (const std::bad_alloc&) {
     if (!kAddressesOf32Bits) {
       FAIL() << "the table of the largest bound was refused on a 64-bit target";
