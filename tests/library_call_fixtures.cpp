@@ -1,0 +1,56 @@
+// Sieves that break the rule allocation_test holds countPrimesUpTo to: they
+// make and fill their table as the sieve does, then write it again by a
+// library call. Built without the compiler's builtins, so that the calls
+// stay calls on every target, as the rule is about calls.
+
+#include "library_call_fixtures.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The multiples of 2, 3, 5, 7, 11 and 13 repeat every 30,030 entries: a
+// pre-sieve's pattern. Only its size matters here.
+constexpr std::size_t kPatternSize = 30'030;
+const unsigned char kPattern[kPatternSize] = {1, 1};
+
+using Table = std::unique_ptr<unsigned char[]>;  // NOLINT(modernize-avoid-c-arrays)
+
+// Reads every entry, so that the compiler keeps every write.
+int unmarked(const Table& table, std::size_t size) {
+  return static_cast<int>(std::count(table.get(), table.get() + size, 0));
+}
+
+}  // namespace
+
+int fixtureFillsTwice(int upperBound) {
+  const auto size = static_cast<std::size_t>(upperBound) + 1;
+  const Table table(new unsigned char[size]);
+  std::memset(table.get(), 0, size);
+  table[size / 2] = 1;
+  std::memset(table.get() + (size / 4), 0, size / 2);
+  return unmarked(table, size);
+}
+
+int fixtureCopiesAPattern(int upperBound) {
+  const auto size = static_cast<std::size_t>(upperBound) + 1;
+  const Table table(new unsigned char[size]);
+  std::memset(table.get(), 0, size);
+  for (std::size_t at = 0; at + kPatternSize <= size; at += kPatternSize) {
+    std::memcpy(table.get() + at, kPattern, kPatternSize);
+  }
+  return unmarked(table, size);
+}
+
+int fixtureMovesAPattern(int upperBound) {
+  const auto size = static_cast<std::size_t>(upperBound) + 1;
+  const Table table(new unsigned char[size]);
+  std::memset(table.get(), 0, size);
+  for (std::size_t at = 0; at + kPatternSize <= size; at += kPatternSize) {
+    std::memmove(table.get() + at, kPattern, kPatternSize);
+  }
+  return unmarked(table, size);
+}
