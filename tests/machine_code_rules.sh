@@ -31,7 +31,7 @@
 # address (branch), that calls (call), that stores (store), that stores to
 # the stack (stackStore), that stores one byte (markStore), and, where the
 # compiler fills memory inline, that stores zeros over a field (clearStore:
-# a fill, not a mark; the library's fill is a memset call elsewhere). It is empty
+# a fill, not a mark). It is empty
 # where the table has no row for the target. FIXTURES is the fixtures'
 # object files, joined by ";": those named RULE.*.o break RULE, and
 # optimised.cpp.o defines primes_code_optimised where the compiler
