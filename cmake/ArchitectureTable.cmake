@@ -19,8 +19,8 @@
 
 # Sets primes_architectures to the Debian architectures, in the presets'
 # order, and primes_<arch>_<field> for triplet, emulator, libraries, uname,
-# readelfMachine and each machineCode field, whose names it sets
-# primes_machine_code_fields to; primes_<arch>_hardening_flags
+# readelfMachine and each machineCode field, and primes_<arch>_machineCode
+# to the names of those fields; primes_<arch>_hardening_flags
 # to the list of the hardening flags; and primes_<arch>_hardening_claims to
 # the claims for the scripts: each claim's property and pattern joined by a
 # group separator (0x1D), the claims by a record separator (0x1E).
@@ -65,7 +65,7 @@ function(primes_read_architecture_table)
       set(primes_${arch}_${field} "${value}" PARENT_SCOPE)
       list(APPEND fields ${field})
     endforeach()
-    set(primes_machine_code_fields "${fields}" PARENT_SCOPE)
+    set(primes_${arch}_machineCode "${fields}" PARENT_SCOPE)
     set(flags "")
     set(claims "")
     string(JSON count LENGTH "${entry}" hardening)

@@ -1,11 +1,12 @@
 // Sieves that break the rule allocation_test holds countPrimesUpTo to: they
 // make and fill their table as the sieve does, then write it again by a
-// library call. Built without the compiler's builtins, so that the calls
-// stay calls on every target, as the rule is about calls.
+// library call. The rule is about calls, so these stay calls on every
+// target: built without the compiler's builtins, and without the C
+// library's fortified inline wrappers, which GCC expands inline on s390x.
+#undef _FORTIFY_SOURCE
 
 #include "library_call_fixtures.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -21,7 +22,11 @@ using Table = std::unique_ptr<unsigned char[]>;  // NOLINT(modernize-avoid-c-arr
 
 // Reads every entry, so that the compiler keeps every write.
 int unmarked(const Table& table, std::size_t size) {
-  return static_cast<int>(std::count(table.get(), table.get() + size, 0));
+  int zeros = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    zeros += table[i] == 0 ? 1 : 0;
+  }
+  return zeros;
 }
 
 }  // namespace
