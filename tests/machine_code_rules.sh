@@ -31,14 +31,16 @@
 # address (branch), that calls (call), that stores (store), that stores to
 # the stack (stackStore), that stores one byte (markStore), and, where the
 # compiler fills memory inline, that stores zeros over a field (clearStore:
-# a fill, not a mark). It is empty
-# where the table has no row for the target. FIXTURES is the fixtures'
-# object files, joined by ";": those named RULE.*.o break RULE, and
-# optimised.cpp.o defines primes_code_optimised where the compiler
-# optimised. The code is not checked, and the test skips, saying why,
-# where there are no patterns, no objdump, no optimisation, or sanitizers
-# (--instrumented), whose code is not what users run, or a fixture passes;
-# with --required that is a failure instead. Exit status 77 is a skip.
+# a fill, not a mark). It is empty where the table has no row for the
+# target. FIXTURES is the fixtures' object files, joined by ";": those named
+# RULE.*.cpp.o break RULE, and optimised.cpp.o defines primes_code_optimised
+# where the compiler optimised.
+#
+# The rule is not checked, and the test skips, saying why, where there are
+# no patterns, no objdump, no optimisation, or sanitizers (--instrumented)
+# (in those two the code is not what users run), or where a fixture is not
+# rejected; with --required each of those is a failure. Exit status 77 is a
+# skip.
 set -eu
 
 required=no instrumented=no
