@@ -10,15 +10,17 @@
 #                   that gives it, and an extended regular expression that
 #                   objdump's disassembly of a program that has it matches
 #   machineCode     extended regular expressions for one instruction of
-#                   `objdump -d -r` (less its address) that divides or calls a
-#                   division helper, calls, stores, stores to the stack, and
-#                   stores one byte (a mark); see tests/machine_code_rules.sh
+#                   `objdump -d -r` (less its address) that divides, branches
+#                   to an address, calls, stores, stores to the stack, and
+#                   stores one byte (a mark); tests/machine_code_rules.sh
+#                   names and uses them
 #
 # Nothing else keeps a list of processors.
 
 # Sets primes_architectures to the Debian architectures, in the presets'
 # order, and primes_<arch>_<field> for triplet, emulator, libraries, uname,
-# readelfMachine and each machineCode field; primes_<arch>_hardening_flags
+# readelfMachine and each machineCode field, and primes_<arch>_machineCode
+# to the names of those fields; primes_<arch>_hardening_flags
 # to the list of the hardening flags; and primes_<arch>_hardening_claims to
 # the claims for the scripts: each claim's property and pattern joined by a
 # group separator (0x1D), the claims by a record separator (0x1E).
@@ -54,10 +56,16 @@ function(primes_read_architecture_table)
       string(JSON value GET "${entry}" ${field})
       set(primes_${arch}_${field} "${value}" PARENT_SCOPE)
     endforeach()
-    foreach(field IN ITEMS division call store stackStore markStore)
+    string(JSON count LENGTH "${entry}" machineCode)
+    math(EXPR last_field "${count} - 1")
+    set(fields "")
+    foreach(field_index RANGE ${last_field})
+      string(JSON field MEMBER "${entry}" machineCode ${field_index})
       string(JSON value GET "${entry}" machineCode ${field})
       set(primes_${arch}_${field} "${value}" PARENT_SCOPE)
+      list(APPEND fields ${field})
     endforeach()
+    set(primes_${arch}_machineCode "${fields}" PARENT_SCOPE)
     set(flags "")
     set(claims "")
     string(JSON count LENGTH "${entry}" hardening)

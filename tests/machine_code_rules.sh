@@ -1,62 +1,113 @@
 #!/bin/sh
 # Reads the sieve library's machine code and holds it to the rules the sieve
-# is built on, which no count can see:
+# is built on, which no count can see. objdump prints the code; no tool
+# holds code to rules like these, so awk reads what it prints.
 #
 #   no-division  no division or remainder at run time: no divide
-#                instruction, and no call of a division helper, in any of
-#                the library's own functions (constants folded while
-#                compiling are fine)
+#                instruction, and no call of a division helper of the
+#                compiler's runtime library (libgcc's __udivti3,
+#                __aeabi_uldivmod and the like), in any of the library's own
+#                functions (constants folded while compiling are fine)
 #   byte-marks   every mark one store of a single byte: in every innermost
-#                loop of the sieve's own code (its object, which holds the
-#                crossing-out loops and all they inline) that stores to
-#                the heap, every store is a one-byte store, so no mark is
-#                made by a wider, vector or masked store; and such loops
-#                exist
+#                loop of the library's own code that stores to memory other
+#                than the stack and calls nothing, every store is a one-byte
+#                store, so no mark is made by a wider, vector or masked
+#                store; and such loops exist. A loop that calls a function
+#                makes no marks of its own (the callee's loops are held to
+#                the rule where they are the library's; library calls that
+#                write the table are counted by allocation_test), and code
+#                the compiler split off as cold (.cold) is not read.
 #
-#   machine_code_rules.sh RULE OBJDUMP LIBRARY DIVISION CALL STORE STACK MARK
+# The standard library's functions that the library instantiates are not
+# read. Before the library, each fixture that breaks the rule is read the
+# same way, and must be rejected: where one is not, the rule is not checked
+# on this target, and the test says so rather than pass.
 #
-# DIVISION, CALL, STORE, STACK and MARK are the architecture table's
-# extended regular expressions for an instruction, as `objdump -d -r` prints
-# it less its address, that divides (or a relocation that calls a division
-# helper), that calls, that stores, that stores to the stack (which holds no
-# mark: the table is on the heap), and that stores one byte. An empty pattern skips
-# the rule that needs it, as does an unoptimised build (OBJDUMP is then
-# "unoptimised") or one instrumented by the sanitizers ("instrumented"), whose
-# code is not what users run; each says why. Exit status 77 is a skip.
+#   machine_code_rules.sh [--required] [--instrumented] RULE PATTERNS OBJDUMP FIXTURES LIBRARY
+#
+# PATTERNS is a file of lines NAME=PATTERN, the architecture table's
+# extended regular expressions for one line of `objdump -d -r` less its
+# address: an instruction that divides (division), that branches to an
+# address (branch), that calls (call), that stores (store), that stores to
+# the stack (stackStore), that stores one byte (markStore), and, where the
+# compiler fills memory inline, that stores zeros over a field (clearStore:
+# a fill, not a mark). It is empty where the table has no row for the
+# target. FIXTURES is the fixtures' object files, joined by ";": those named
+# RULE.*.cpp.o break RULE, and optimised.cpp.o defines primes_code_optimised
+# where the compiler optimised.
+#
+# The rule is not checked, and the test skips, saying why, where there are
+# no patterns, no objdump, no optimisation, or sanitizers (--instrumented)
+# (in those two the code is not what users run), or where a fixture is not
+# rejected; with --required each of those is a failure. Exit status 77 is a
+# skip.
 set -eu
 
-[ $# -eq 8 ] || { echo "usage: $0 RULE OBJDUMP LIBRARY DIVISION CALL STORE STACK MARK" >&2; exit 2; }
-rule=$1 objdump=$2 library=$3 division=$4 call=$5 store=$6 stack=$7 mark=$8
-
-skip() { echo "SKIPPED: $*"; exit 77; }
-case $objdump in
-  unoptimised) skip "an unoptimised build keeps every variable in memory; the rules are for the optimised code users run" ;;
-  instrumented) skip "the sanitizers add stores and checks of their own; the rules are for the code users run" ;;
-esac
+required=no instrumented=no
+while [ $# -gt 0 ]; do
+  case $1 in
+    --required) required=yes; shift ;;
+    --instrumented) instrumented=yes; shift ;;
+    *) break ;;
+  esac
+done
+[ $# -eq 5 ] || {
+  echo "usage: $0 [--required] [--instrumented] RULE PATTERNS OBJDUMP FIXTURES LIBRARY" >&2
+  exit 2
+}
+rule=$1 patterns=$2 objdump=$3 fixtures=$4 library=$5
 case $rule in
-  no-division) [ -n "$division" ] || skip "the architecture table has no division pattern for this target" ;;
-  byte-marks) [ -n "$call" ] && [ -n "$store" ] && [ -n "$stack" ] && [ -n "$mark" ] ||
-    skip "the architecture table has no store patterns for this target" ;;
+  no-division | byte-marks) ;;
   *) echo "$0: no rule $rule" >&2; exit 2 ;;
 esac
-command -v "$objdump" >/dev/null || skip "$objdump is not installed (binutils)"
 
-"$objdump" -d -r --no-show-raw-insn "$library" | tr '\t' ' ' | awk -v rule="$rule" \
-  -v division="$division" -v call="$call" -v store="$store" -v stack="$stack" -v mark="$mark" '
+not_checked() {
+  if [ "$required" = yes ]; then
+    echo "FAILED: $rule is not checked on this target, and this build requires it: $*"
+    exit 1
+  fi
+  echo "SKIPPED: $rule is not checked on this target: $*"
+  exit 77
+}
+
+[ "$instrumented" = no ] ||
+  not_checked "the sanitizers add stores and checks of their own; the rules are for the code users run"
+[ -s "$patterns" ] || not_checked "the architecture table has no machine-code patterns for it"
+pattern() { sed -n "s/^$1=//p" "$patterns"; }
+command -v "$objdump" >/dev/null || not_checked "$objdump is not installed (binutils)"
+
+# One place for each fixture's object: RULE.NAME.cpp.o.
+fixture_objects=$(printf '%s\n' "$fixtures" | tr ';' '\n')
+optimised=$(printf '%s\n' "$fixture_objects" | grep '/optimised\.cpp\.o$') ||
+  { echo "$0: no optimised.cpp.o among the fixtures" >&2; exit 2; }
+"$objdump" -t "$optimised" | grep -q ' primes_code_optimised$' ||
+  not_checked "the compiler did not optimise; the rules are for the optimised code users run"
+
+# Holds the objects given to the rule. Exit status 0: kept; 1: broken;
+# 4: nothing to hold to it (no functions, or no loop that marks).
+check() {
+  "$objdump" -d -r --no-show-raw-insn "$@" | tr '\t' ' ' | awk -v rule="$rule" \
+    -v division="$(pattern division)" -v branch="$(pattern branch)" -v call="$(pattern call)" \
+    -v store="$(pattern store)" -v stack="$(pattern stackStore)" -v mark="$(pattern markStore)" \
+    -v clear="$(pattern clearStore)" '
+  BEGIN {
+    # libgcc names its division helpers so on every target, and the ARM EABI
+    # its own __aeabi_ ones: a relocation that names one calls it.
+    helper = "^R_[A-Z0-9_]+ +__(aeabi_)?[a-z]*(div|mod)[a-z0-9]*([-+]0x[0-9a-f]+)?$"
+  }
   # Addresses within one function have no leading zeros: compare them as
   # hexadecimal strings, which every awk can.
   function before(a, b) { return length(a) < length(b) || (length(a) == length(b) && a < b) }
 
-  function check_function(    i, j, target, inner, stores, marks, line) {
+  function check_function(    i, j, target, inner, stores, marks, calls, line, offending) {
     # The split-off cold part of a function holds what is rarely run, such
     # as the message of an exception: no crossing-out loop.
-    if (name == "" || rule != "byte-marks" || name ~ /\.cold$/ || !sieve_object) return
+    if (name == "" || rule != "byte-marks" || name ~ /\.cold$/) return
     # A back edge is a branch within the function to an address not after
     # its own; the loop runs from that address to the branch.
     edges = 0
     for (i = 1; i <= n; i++) {
-      if (text[i] ~ call) continue
-      if (match(text[i], /[0-9a-f]+ <[^>]*>$/) == 0) continue
+      if (text[i] !~ branch || match(text[i], /[0-9a-f]+ <[^>]*>$/) == 0) continue
       target = substr(text[i], RSTART)
       sub(/ .*/, "", target)
       if (text[i] !~ "<(" name_pattern ")(\\+0x[0-9a-f]+)?>$" && text[i] !~ /<\.L[^>]*>$/) continue
@@ -70,25 +121,25 @@ command -v "$objdump" >/dev/null || skip "$objdump is not installed (binutils)"
             before(head[i], head[j])) inner = 0
       }
       if (!inner) continue
-      stores = 0; marks = 0; offending = ""
+      stores = 0; marks = 0; calls = 0; offending = ""
       for (line = 1; line <= edge[i]; line++) {
-        if (before(addr[line], head[i]) || text[line] !~ store || text[line] ~ stack) continue
+        if (before(addr[line], head[i])) continue
+        if (text[line] ~ call) calls++
+        if (text[line] !~ store || text[line] ~ stack || (clear != "" && text[line] ~ clear)) continue
         stores++
         if (text[line] ~ mark) marks++
         else offending = offending "\n    " addr[line] ": " text[line]
       }
-      if (stores == 0) continue
+      if (stores == 0 || calls > 0) continue
       loops++; all_marks += marks
       if (offending != "") {
         failures++
-        print "a crossing-out loop in " name " (" head[i] " to " addr[edge[i]] ") stores other than one byte:" offending
+        print "a loop in " name " (" head[i] " to " addr[edge[i]] ") stores other than one byte:" offending
       }
     }
   }
 
-  # Each object of the archive; the sieve'"'"'s own makes the marks, the table'"'"'s
-  # allocation has none.
-  /^[^ ]+\.o: +file format / { check_function(); name = ""; sieve_object = ($1 ~ /^eratosthenes_sieve\./); next }
+  /^[^ ]+\.o: +file format / { check_function(); name = ""; next }
   # Local labels, which some targets keep in their objects, are not functions.
   /^[0-9a-f]+ <\.L[^>]*>:$/ { next }
   /^[0-9a-f]+ <[^>]+>:$/ {
@@ -103,25 +154,52 @@ command -v "$objdump" >/dev/null || skip "$objdump is not installed (binutils)"
     next
   }
   name != "" && /^ *[0-9a-f]+: / {
+    line = $0
+    sub(/^ *[0-9a-f]+: +/, "", line); sub(/ +(# |\/\/ |@ ).*$/, "", line); sub(/ +$/, "", line)
+    if (rule == "no-division" && (line ~ helper || (line !~ /^R_/ && line ~ division))) {
+      failures++
+      print "a division in " name ": " $1 " " line
+    }
+    # Relocations name what an instruction refers to; they are no instructions.
+    if (line ~ /^R_/) next
     n++
     addr[n] = $1; sub(/:$/, "", addr[n])
-    text[n] = $0
-    sub(/^ *[0-9a-f]+: +/, "", text[n]); sub(/  +(# |\/\/ ).*$/, "", text[n]); sub(/ +$/, "", text[n])
-    if (rule == "no-division" && text[n] ~ division) {
-      failures++
-      print "a division in " name ": " addr[n] ": " text[n]
-    }
+    text[n] = line
     instructions++
   }
   END {
     check_function()
-    if (functions == 0) { print "no functions of the library found in the disassembly"; exit 1 }
-    if (rule == "no-division" && failures == 0)
+    if (functions == 0) { print "no functions found in the disassembly"; exit 4 }
+    if (failures > 0) exit 1
+    if (rule == "no-division")
       print "no division or remainder in " instructions " instructions of " functions " functions"
     if (rule == "byte-marks") {
-      if (all_marks == 0) { print "no crossing-out loop with one-byte stores found"; exit 1 }
-      if (failures == 0)
-        print loops " innermost loops store, all of them only single bytes: " all_marks " mark stores"
+      if (all_marks == 0) { print "no loop with one-byte stores found"; exit 4 }
+      print loops " innermost loops store, all of them only single bytes: " all_marks " mark stores"
     }
-    exit failures > 0
   }'
+}
+
+# Each fixture must be rejected for breaking the rule.
+rejected=""
+while IFS= read -r fixture; do
+  [ -n "$fixture" ] || continue
+  name=${fixture##*/}
+  name=${name%.cpp.o}
+  status=0
+  output=$(check "$fixture") || status=$?
+  [ "$status" -eq 1 ] || not_checked "its fixture $name, which breaks the rule, was not rejected: $output"
+  rejected="$rejected $name"
+done <<EOF
+$(printf '%s\n' "$fixture_objects" | grep "/$rule\.[^/]*\.cpp\.o$" || true)
+EOF
+[ -n "$rejected" ] || { echo "$0: no fixture breaks $rule" >&2; exit 2; }
+echo "fixtures that break the rule rejected:$rejected"
+
+status=0
+check "$library" || status=$?
+case $status in
+  0) ;;
+  4) echo "FAILED: the rule found nothing to hold the library to"; exit 1 ;;
+  *) exit 1 ;;
+esac
