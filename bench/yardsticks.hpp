@@ -2,10 +2,14 @@
 
 // What the sieve's time is read against.
 //
-// A bound does for 10^8 what every sieve of this design must do, and no
-// more: one fill of the table, the sieve's 242,570,204 single-byte stores,
-// every entry read once. No sieve of this design can run faster than a bound
-// on the same machine; one that did would show the bound wrong.
+// A bound does part of what this sieve does for 10^8 (fillAndScanBound for
+// any bound it is given), each part in the fastest way found here: one fill
+// of the table, the sieve's 242,570,204 single-byte stores at the fastest
+// rate found for them, entries read once. Each is a floor for this sieve's
+// own code at that bound on the same machine, not for every sieve of its
+// design: where a bound reads the table it counts with the sieve's own loop
+// (countUnmarked), which a faster loop would undercut, and its store rate is
+// only the fastest found. Which parts each does is said at each.
 //
 // A reference is a schedule worth comparing with that a sieve can beat.
 //

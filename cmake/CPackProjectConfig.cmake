@@ -21,13 +21,8 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     OUTPUT_VARIABLE primes_changelog_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
   set(ENV{SOURCE_DATE_EPOCH} "${primes_changelog_epoch}")
-  # A release dated ahead would pass it off as made later than it was.
-  execute_process(COMMAND date --utc +%s OUTPUT_VARIABLE primes_now
-    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  if(primes_changelog_epoch GREATER primes_now)
-    message(FATAL_ERROR "${CPACK_PRIMES_CHANGELOG}: the newest entry is dated ahead of now: "
-      "${primes_changelog_trailer}")
-  endif()
+  # Whether that date has come is for packaging/build-release to refuse, not
+  # for a user's build of a package: the clock decides nothing here.
 endif()
 
 # Without dpkg-shlibdeps, CPack would write a package that depends on

@@ -97,33 +97,31 @@ std::pair<std::uint64_t, std::string> memoryAvailable() {
 
 // At the largest bound every multiple comes within a prime's step of
 // INT_MAX. Rounded up to whole huge pages, its table takes 2^31 bytes, one
-// more than the largest object a 32-bit process can have: there, and only
-// there, it is refused instead.
+// more than PTRDIFF_MAX, the largest object a 32-bit process can have: there
+// no count can be had, and what is checked is that the table is refused
+// with std::bad_alloc.
 TEST(CountPrimesUpTo, MatchesTheKnownCountAtTheLargestBound) {
   static_assert(kLargestUpperBound == 2'147'395'599);
-  if (!kAddressesOf32Bits) {
-    // Rather skipped than killed for want of memory.
-    const auto [available, limitedBy] = memoryAvailable();
-    if (available < kMemoryNeeded) {
-      GTEST_SKIP() << "the table of the largest bound needs " << (kMemoryNeeded >> 20)
-                   << " MiB, and only " << (available >> 20) << " MiB are available here ("
-                   << limitedBy << ")";
-    }
+  if constexpr (kAddressesOf32Bits) {
+    RecordProperty("outcome", "32-bit target: only the refusal of the table is checked");
+    std::cout << "[          ] 32-bit target: no count is checked, only that the table of "
+                 "2 GiB, above PTRDIFF_MAX, is refused with std::bad_alloc\n";
+    EXPECT_THROW(countPrimesUpTo(kLargestUpperBound), std::bad_alloc);
+    return;
   }
-  try {
-    // Every block size that the L1 cache's size can give, at both ends: the
-    // smallest puts the candidates across several blocks.
-    static_assert(46'339 > kSmallestSieveBlockSize);
-    for (const int blockSize : {kSmallestSieveBlockSize, kLargestSieveBlockSize}) {
-      EXPECT_EQ(countPrimesUpTo(kLargestUpperBound, blockSize), kPrimesUpToTheLargestBound)
-          << "blocks of " << blockSize;
-    }
-  } catch (const std::bad_alloc&) {
-    if (!kAddressesOf32Bits) {
-      FAIL() << "the table of the largest bound was refused on a 64-bit target";
-    }
-    RecordProperty("outcome", "table refused on a 32-bit target");
-    std::cout << "[          ] 32-bit target: the table of 2 GiB was refused, as it must be\n";
+  // Rather skipped than killed for want of memory.
+  const auto [available, limitedBy] = memoryAvailable();
+  if (available < kMemoryNeeded) {
+    GTEST_SKIP() << "the table of the largest bound needs " << (kMemoryNeeded >> 20)
+                 << " MiB, and only " << (available >> 20) << " MiB are available here ("
+                 << limitedBy << ")";
+  }
+  // Every block size that the L1 cache's size can give, at both ends: the
+  // smallest puts the candidates across several blocks.
+  static_assert(46'339 > kSmallestSieveBlockSize);
+  for (const int blockSize : {kSmallestSieveBlockSize, kLargestSieveBlockSize}) {
+    EXPECT_EQ(countPrimesUpTo(kLargestUpperBound, blockSize), kPrimesUpToTheLargestBound)
+        << "blocks of " << blockSize;
   }
 }
 
