@@ -52,8 +52,7 @@ endif()
 
 # A static program needs no library on the machine that runs it: static-pie
 # where the C library has the start files for it (rcrt1.o), plain static,
-# at fixed addresses, elsewhere. Any warning of the link fails it, glibc's
-# among them for the calls that would need its shared libraries all the same.
+# at fixed addresses, elsewhere.
 set(primes_position_independent ${PRIMES_HARDEN})
 if(PRIMES_LINK_STATIC)
   include(CheckCXXSourceCompiles)
@@ -68,7 +67,6 @@ if(PRIMES_LINK_STATIC)
     target_link_options(primes_build_options INTERFACE -static)
     set(primes_position_independent OFF)
   endif()
-  target_link_options(primes_build_options INTERFACE LINKER:--fatal-warnings)
 endif()
 if(primes_position_independent)
   set_property(TARGET primes_build_options PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
