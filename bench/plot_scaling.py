@@ -24,7 +24,7 @@ from benchmark_runs import machine, pin_to_one_cpu, repetition_times, spread
 # Google Benchmark names, in the order and with the titles the chart shows.
 PROGRAMS = {
     "straightforward": "straightforward schedule",
-    "blocks": "primes: blocks of 16 KiB, table on huge pages",
+    "blocks": "primes: blocks of {block_size}, table on huge pages",
     "fill_and_scan_bound": "bound: the table filled and scanned only",
 }
 
@@ -74,7 +74,7 @@ def quoted(text):
     return "'" + text.replace("'", "''") + "'"
 
 
-def gnuplot_script(points, cpu, output):
+def gnuplot_script(points, cpu, block_size, output):
     lines = [
         "set terminal svg size 800,500 dynamic font 'sans,13' background '#ffffff'",
         f"set output {quoted(output)}",
@@ -89,7 +89,8 @@ def gnuplot_script(points, cpu, output):
     ]
     lines.append("set label 'points: median of the runs at each bound; bars: fastest to slowest' "
                  "at graph 0.99, graph 0.04 right font 'sans,10'")
-    plots = [f"'-' using 1:2:3:4 with yerrorlines lw 2 title '{PROGRAMS[name]}'"
+    plots = [f"'-' using 1:2:3:4 with yerrorlines lw 2 "
+             f"title '{PROGRAMS[name].format(block_size=block_size)}'"
              for name in points]
     lines.append("plot " + ", ".join(plots))
     for name in points:
@@ -114,9 +115,10 @@ def main():
     if not points:
         sys.exit(f"{json_path}: no runs of {', '.join(PROGRAMS)}")
     cpu, _ = machine(report)
+    block_size = report.get("context", {}).get("block_size_here", "this core's size")
     print_medians(points, cpu)
-    subprocess.run(["gnuplot"], input=gnuplot_script(points, cpu, output), text=True,
-                   check=True)
+    subprocess.run(["gnuplot"], input=gnuplot_script(points, cpu, block_size, output),
+                   text=True, check=True)
 
 
 if __name__ == "__main__":

@@ -10,10 +10,11 @@ inline constexpr int kLargestUpperBound = 2'147'395'599;
 
 // The table is crossed out one block at a time, so that a block stays in
 // the L1 data cache while every prime makes its marks in it, and is counted
-// while it is still there. An L1 data cache has 4 KiB ways on every common
-// core (its size over its associativity is the page size), so a block of the
-// cache less two ways leaves two lines of every set to the primes' state,
-// which streams through it, and to the stack.
+// while it is still there. The block is the cache less 8 KiB: on x86 cores,
+// whose L1 data caches have 4 KiB ways (their size over their associativity
+// is the page size), that leaves two lines of every set to the primes'
+// state, which streams through it, and to the stack; on a core with larger
+// ways it leaves at least a quarter of a 32 KiB cache.
 inline constexpr int kCacheWaySize = 4 * 1024;
 inline constexpr int kCacheLeftToTheRest = 2 * kCacheWaySize;
 // A reading outside the L1 data caches of common cores, 16 to 128 KiB, is

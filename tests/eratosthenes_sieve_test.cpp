@@ -78,9 +78,16 @@ void expectSameCountAsStraightforward(int bound, int blockSize) {
       << "upper bound " << bound << ", blocks of " << blockSize;
 }
 
+// Blocks far smaller than the L1 cache ever gives put the candidates of
+// these small bounds across many blocks, as the largest bounds do theirs.
+constexpr int kTinyBlockSizes[] = {7, 64};
+
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtEveryBoundUpTo5000) {
   for (int bound = 0; bound <= 5'000; ++bound) {
     expectSameCountAsStraightforward(bound, kSmallestSieveBlockSize);
+    for (const int blockSize : kTinyBlockSizes) {
+      expectSameCountAsStraightforward(bound, blockSize);
+    }
   }
 }
 
@@ -140,11 +147,13 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleWhereSquaresOfPrimesMe
   }
 }
 
+// Blocks of 1,000 put the candidates of bounds past 10^6 across blocks.
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtRandomBoundsUpTo10Million) {
   std::mt19937 generator(20261216);
   std::uniform_int_distribution<int> bounds(0, 10'000'000);
+  const int blockSizes[] = {1'000, kBlockSizes[0], kBlockSizes[1], kBlockSizes[2]};
   for (int i = 0; i < 24; ++i) {
-    expectSameCountAsStraightforward(bounds(generator), kBlockSizes[i % 3]);
+    expectSameCountAsStraightforward(bounds(generator), blockSizes[i % 4]);
   }
 }
 
