@@ -22,8 +22,8 @@ endif()
 # the cross preset's, or the one whose triplet begins with the processor the
 # compiler says it builds for (other distributions name other vendors and
 # systems after it). Empty where the table has none.
-include(${CMAKE_CURRENT_LIST_DIR}/ArchitectureTable.cmake)
-primes_read_architecture_table()
+include(${CMAKE_CURRENT_LIST_DIR}/Architectures.cmake)
+primes_read_architectures()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
   OUTPUT_VARIABLE primes_compiler_target OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 string(REGEX MATCH "^[^-]+" primes_compiler_processor "${primes_compiler_target}")
@@ -38,13 +38,13 @@ endforeach()
 # Hardening: what Debian builds its own packages with when they ask for all
 # of it (DEB_BUILD_MAINT_OPTIONS=hardening=+all: fortified calls, the strong
 # stack protector, PIE, full RELRO), and beyond it what the architecture
-# table claims for the target, each a flag that changes the linked program
-# there. Fortification needs an optimised build, so the optimised presets
-# turn this on.
+# table gives the target, a flag that changes the linked program there.
+# Fortification needs an optimised build, so the optimised presets turn
+# this on.
 if(PRIMES_HARDEN)
   set(primes_hardening -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
   if(PRIMES_TARGET_ARCHITECTURE)
-    list(APPEND primes_hardening ${primes_${PRIMES_TARGET_ARCHITECTURE}_hardening_flags})
+    list(APPEND primes_hardening ${primes_${PRIMES_TARGET_ARCHITECTURE}_hardening_flag})
   endif()
   target_compile_options(primes_build_options INTERFACE ${primes_hardening})
   target_link_options(primes_build_options INTERFACE LINKER:-z,relro LINKER:-z,now)

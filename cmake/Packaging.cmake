@@ -63,6 +63,4 @@ endif()
 # Version checks and reproducible time stamps, from the changelog.
 set(CPACK_PRIMES_CHANGELOG "${PROJECT_SOURCE_DIR}/packaging/changelog")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake")
-# CPack gives the package's own members the builder's umask.
-set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/NormalizeDebianMemberModes.cmake")
 include(CPack)

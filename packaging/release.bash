@@ -2,32 +2,22 @@
 #
 #   host               this machine's Debian architecture
 #   installed P...     whether every package named is installed
-#   version            the version that CMakeLists.txt gives the project
-#   release_status     released, or UNRELEASED while the newest changelog
-#                      entry is being made
+#   cross_compiler A   Debian's package of the cross compiler for A, and
+#   cross_binutils A   of its binutils
+#   version            the version of the newest entry in packaging/changelog,
+#                      which must be the one CMakeLists.txt gives the project
+#   release_status     released, or UNRELEASED while that entry is being made
 #   SOURCE_DATE_EPOCH  every time stamp of a package or archive: the date of
-#                      the newest entry in packaging/changelog, as cpack
-#                      takes it too; one already in the environment wins.
-#                      An entry dated ahead of now fails.
+#                      that entry, as cpack takes it too; one already in the
+#                      environment wins. An entry dated ahead of now fails.
 #
-# And the architecture table (cmake/ArchitectureTable.cmake), as one
-# associative array for each field, keyed by the Debian architecture, which
-# names its preset:
+# And the architecture table, cmake/architectures.txt, read line by line:
+# architectures, every architecture in its order, and for each field an
+# associative array keyed by the architecture: triplet, emulator,
+# uname_machine, readelf_machine, hardening (the property, empty where there
+# is none) and hardening_code.
 #
-#   architectures    every architecture, in the presets' order
-#   triplet          the GNU triplet of its compilers and binutils
-#   emulator         the qemu-user program that runs it on another machine
-#   libraries        multiarch: Debian's packages of it installed beside the
-#                    host's, and a Debian package is made; toolchain: the
-#                    cross compiler's own, and no package
-#   uname_machine    what `uname -m` prints on it, which names its archive
-#   readelf_machine  what `readelf -h` prints as its Machine
-#   hardening        the hardening claimed beyond Debian's own: each claim's
-#                    property and the extended regular expression that the
-#                    disassembly of a program with it matches, joined by
-#                    0x1D, the claims separated by 0x1E
-#
-# Needs cmake on the PATH.
+# Needs dpkg-dev (dpkg-parsechangelog).
 
 release_root=$(dirname "${BASH_SOURCE[0]}")/..
 host=$(dpkg --print-architecture)
@@ -41,15 +31,17 @@ installed() {
     [[ $status == "install ok installed" ]] || return 1
   done
 }
-version=$(sed -n 's/^project(primes VERSION \([0-9.]*\) .*/\1/p' "$release_root/CMakeLists.txt")
-[[ -n $version ]] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
-# The newest changelog entry: UNRELEASED while a version is being made,
-# the distribution once it is released. Its date must have come: a release
-# dated ahead would pass it off as made later than it was.
-release_status=$(sed -n '1s/^[^ ]* ([^)]*) \([^;]*\);.*/\1/p' "$release_root/packaging/changelog")
+
+# The changelog, as Debian's own tool reads it.
+changelog() { dpkg-parsechangelog -l "$release_root/packaging/changelog" -S "$1"; }
+version=$(changelog Version)
+grep -q -x "project(primes VERSION $version .*" "$release_root/CMakeLists.txt" ||
+  { echo "CMakeLists.txt does not give the project the changelog's version, $version" >&2; exit 1; }
+release_status=$(changelog Distribution)
 [[ $release_status == UNRELEASED ]] || release_status=released
-changelog_epoch=$(date --utc +%s --date \
-  "$(sed -n 's/^ -- .*>  //p' "$release_root/packaging/changelog" | head -n 1)")
+# Its date must have come: a release dated ahead would pass it off as made
+# later than it was.
+changelog_epoch=$(changelog Timestamp)
 if ((changelog_epoch > $(date +%s))); then
   echo "packaging/changelog: the newest entry is dated $(date --utc --date "@$changelog_epoch"), ahead of now" >&2
   exit 1
@@ -59,15 +51,23 @@ if [[ ! -v SOURCE_DATE_EPOCH ]]; then
 fi
 
 architectures=()
-declare -A triplet emulator libraries uname_machine readelf_machine hardening
-while IFS=$'\x1f' read -r arch fields_triplet fields_emulator fields_libraries fields_uname \
-  fields_readelf fields_hardening; do
-  architectures+=("$arch")
-  triplet[$arch]=$fields_triplet
-  emulator[$arch]=$fields_emulator
-  libraries[$arch]=$fields_libraries
-  uname_machine[$arch]=$fields_uname
-  readelf_machine[$arch]=$fields_readelf
-  hardening[$arch]=$fields_hardening
-done < <(cmake -P "$release_root/packaging/architectures.cmake")
-((${#architectures[@]})) || { echo "no architectures read from CMakePresets.json" >&2; exit 1; }
+declare -A triplet emulator uname_machine readelf_machine hardening hardening_code
+while IFS= read -r line; do
+  value=${line#*: }
+  case $line in
+    'Architecture: '*) arch=$value; architectures+=("$arch"); hardening[$arch]= ;;
+    'Triplet: '*) triplet[$arch]=$value ;;
+    'Emulator: '*) emulator[$arch]=$value ;;
+    'Uname: '*) uname_machine[$arch]=$value ;;
+    'Readelf-Machine: '*) readelf_machine[$arch]=$value ;;
+    'Hardening: '*) hardening[$arch]=$value ;;
+    'Hardening-Code: '*) hardening_code[$arch]=$value ;;
+  esac
+done <"$release_root/cmake/architectures.txt"
+unset arch line value
+((${#architectures[@]})) || { echo "no architectures in cmake/architectures.txt" >&2; exit 1; }
+
+# Debian names its cross compilers and binutils after the triplet, x86_64
+# written x86-64.
+cross_compiler() { echo "g++-${triplet[$1]//_/-}"; }
+cross_binutils() { echo "binutils-${triplet[$1]//_/-}"; }

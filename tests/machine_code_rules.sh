@@ -23,18 +23,13 @@
 # same way, and must be rejected: where one is not, the rule is not checked
 # on this target, and the test says so rather than pass.
 #
-#   machine_code_rules.sh [--required] [--instrumented] RULE PATTERNS OBJDUMP FIXTURES LIBRARY
+#   machine_code_rules.sh [--required] [--instrumented] RULE TABLE ARCH OBJDUMP FIXTURES LIBRARY
 #
-# PATTERNS is a file of lines NAME=PATTERN, the architecture table's
-# extended regular expressions for one line of `objdump -d -r` less its
-# address: an instruction that divides (division), that branches to an
-# address (branch), that calls (call), that stores (store), that stores to
-# the stack (stackStore), that stores one byte (markStore), and, where the
-# compiler fills memory inline, that stores zeros over a field (clearStore:
-# a fill, not a mark). It is empty where the table has no row for the
-# target. FIXTURES is the fixtures' object files, joined by ";": those named
-# RULE.*.cpp.o break RULE, and optimised.cpp.o defines primes_code_optimised
-# where the compiler optimised.
+# TABLE is the architecture table (cmake/architectures.txt), whose stanza
+# for ARCH gives the patterns; ARCH is empty where the table has none for
+# the target. FIXTURES is the fixtures' object files, joined by ";": those
+# named RULE.*.cpp.o break RULE, and optimised.cpp.o defines
+# primes_code_optimised where the compiler optimised.
 #
 # The rule is not checked, and the test skips, saying why, where there are
 # no patterns, no objdump, no optimisation, or sanitizers (--instrumented)
@@ -51,11 +46,11 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -eq 5 ] || {
-  echo "usage: $0 [--required] [--instrumented] RULE PATTERNS OBJDUMP FIXTURES LIBRARY" >&2
+[ $# -eq 6 ] || {
+  echo "usage: $0 [--required] [--instrumented] RULE TABLE ARCH OBJDUMP FIXTURES LIBRARY" >&2
   exit 2
 }
-rule=$1 patterns=$2 objdump=$3 fixtures=$4 library=$5
+rule=$1 table=$2 arch=$3 objdump=$4 fixtures=$5 library=$6
 case $rule in
   no-division | byte-marks) ;;
   *) echo "$0: no rule $rule" >&2; exit 2 ;;
@@ -72,8 +67,13 @@ not_checked() {
 
 [ "$instrumented" = no ] ||
   not_checked "the sanitizers add stores and checks of their own; the rules are for the code users run"
-[ -s "$patterns" ] || not_checked "the architecture table has no machine-code patterns for it"
-pattern() { sed -n "s/^$1=//p" "$patterns"; }
+[ -n "$arch" ] || not_checked "the architecture table has no machine-code patterns for it"
+# The value of field $1 in ARCH's stanza of the table.
+pattern() {
+  awk -v arch="$arch" -v field="$1: " '
+    /^Architecture: / { ours = substr($0, 15) == arch }
+    ours && index($0, field) == 1 { print substr($0, length(field) + 1) }' "$table"
+}
 command -v "$objdump" >/dev/null || not_checked "$objdump is not installed (binutils)"
 
 # One place for each fixture's object: RULE.NAME.cpp.o.
@@ -87,9 +87,9 @@ optimised=$(printf '%s\n' "$fixture_objects" | grep '/optimised\.cpp\.o$') ||
 # 4: nothing to hold to it (no functions, or no loop that marks).
 check() {
   "$objdump" -d -r --no-show-raw-insn "$@" | tr '\t' ' ' | awk -v rule="$rule" \
-    -v division="$(pattern division)" -v branch="$(pattern branch)" -v call="$(pattern call)" \
-    -v store="$(pattern store)" -v stack="$(pattern stackStore)" -v mark="$(pattern markStore)" \
-    -v clear="$(pattern clearStore)" '
+    -v division="$(pattern Division)" -v branch="$(pattern Branch)" -v call="$(pattern Call)" \
+    -v store="$(pattern Store)" -v stack="$(pattern Stack-Store)" -v mark="$(pattern Mark-Store)" \
+    -v clear="$(pattern Clear-Store)" '
   BEGIN {
     # libgcc names its division helpers so on every target, and the ARM EABI
     # its own __aeabi_ ones: a relocation that names one calls it.
