@@ -5,7 +5,7 @@ rounds, and prints the tables the docs show.
     bench/compare_programs.py [--rounds N] [--only NAME,...]
                               [--program NAME=COMMAND ...] [BUILD_DIR]
 
-BUILD_DIR is a release build (default build/release). Every program runs
+BUILD_DIR is a benchmark build (default build/benchmark). Every program runs
 on one CPU, the last this script may use. Every round runs every program
 once, the order rotated from round to round, so that a burst
 of load on the machine falls on all of them alike; one round before the N
@@ -158,7 +158,7 @@ def parse_arguments():
     parser.add_argument("--only", help="comma-separated names of the default programs to keep")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=COMMAND",
                         help="another program to time, its command split as a shell would")
-    parser.add_argument("build", nargs="?", default="build/release")
+    parser.add_argument("build", nargs="?", default="build/benchmark")
     arguments = parser.parse_args()
     if arguments.rounds < 6:
         parser.error("--rounds: at least 6, for a 95 % interval")

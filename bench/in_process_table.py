@@ -6,7 +6,7 @@ the one this core's L1 data cache gives, and the CPU and compiler measured.
 
     bench/in_process_table.py [--repetitions N] [BUILD_DIR]
 
-BUILD_DIR is a release build (default build/release). Takes about a
+BUILD_DIR is a benchmark build (default build/benchmark). Takes about a
 minute; the JSON output is kept as BUILD_DIR/in_process_table.json."""
 
 import argparse
@@ -36,7 +36,7 @@ def median(times):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--repetitions", type=int, default=5)
-    parser.add_argument("build", nargs="?", default="build/release")
+    parser.add_argument("build", nargs="?", default="build/benchmark")
     arguments = parser.parse_args()
 
     benchmark = os.path.join(arguments.build, "bench", "sieve_benchmark")

@@ -4,7 +4,7 @@ nanoseconds per table entry against the bound as an SVG chart, one line per
 program. Each point is the median of five repetitions at that bound, with a
 bar from the fastest to the slowest of them, so that a noisy run shows.
 
-    bench/plot_scaling.py build/release/bench/sieve_benchmark doc/scaling.svg
+    bench/plot_scaling.py build/benchmark/bench/sieve_benchmark doc/scaling.svg
     bench/plot_scaling.py --json SWEEP.json doc/scaling.svg   (redraw only)
 
 Prints the medians it draws, with the ratios of blocks to the fill-and-scan
