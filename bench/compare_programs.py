@@ -181,7 +181,7 @@ def main():
         table.append((name, shlex.split(command), "given on the command line"))
     for name, command, _ in table:
         if not os.access(command[0], os.X_OK):
-            sys.exit(f"{command[0]}: not built; build the release preset first")
+            sys.exit(f"{command[0]}: not built; build the benchmark preset first")
 
     pinned = pin_to_one_cpu()
     runs = run_rounds([(name, command) for name, command, _ in table], arguments.rounds)

@@ -41,7 +41,7 @@ def main():
 
     benchmark = os.path.join(arguments.build, "bench", "sieve_benchmark")
     if not os.access(benchmark, os.X_OK):
-        sys.exit(f"{benchmark}: not built; build the release preset first")
+        sys.exit(f"{benchmark}: not built; build the benchmark preset first")
     export = os.path.join(arguments.build, "in_process_table.json")
     pinned = pin_to_one_cpu()
     subprocess.run([benchmark, f"--benchmark_repetitions={arguments.repetitions}",

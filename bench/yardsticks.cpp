@@ -51,7 +51,7 @@ std::int64_t marksThrough(int last) {
 }
 
 // The reference's window: the size in which the sieve's own mix of marks
-// ran fastest where it was measured (doc/performance.md).
+// ran fastest where it was measured, at 1.3.0.
 constexpr int kSieveMarksWindow = 32 * 1024;
 constexpr int kLargestMarkingPrime = 10'000;  // sqrt(kYardstickBound)
 constexpr auto kMarkingPrimes = primesThrough<kLargestMarkingPrime>();
