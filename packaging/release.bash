@@ -17,7 +17,9 @@
 # uname_machine, readelf_machine, hardening (the property, empty where there
 # is none) and hardening_code.
 #
-# Needs dpkg-dev (dpkg-parsechangelog).
+# Needs dpkg-dev (dpkg-parsechangelog). The table is read line by line with
+# bash alone: dctrl-tools' grep-dctrl reads such stanzas too, but would be
+# one more package wherever a script runs, the Debian roots among them.
 
 release_root=$(dirname "${BASH_SOURCE[0]}")/..
 host=$(dpkg --print-architecture)
