@@ -51,17 +51,23 @@ if(PRIMES_HARDEN)
 endif()
 
 # A static program needs no library on the machine that runs it: static-pie
-# where the C library has the start files for it (rcrt1.o), plain static,
-# at fixed addresses, elsewhere.
+# where the C library has the start files for it (the compiler finds
+# rcrt1.o), plain static, at fixed addresses, elsewhere. Decided here alone,
+# from the toolchain; where the start files are, a static-pie link that
+# fails fails the build instead of falling back to fixed addresses.
 set(primes_position_independent ${PRIMES_HARDEN})
 if(PRIMES_LINK_STATIC)
-  include(CheckCXXSourceCompiles)
-  set(CMAKE_REQUIRED_FLAGS -fPIE)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
-  check_cxx_source_compiles("int main() { return 0; }" PRIMES_STATIC_PIE_LINKS)
-  unset(CMAKE_REQUIRED_FLAGS)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  if(PRIMES_STATIC_PIE_LINKS)
+  if(NOT DEFINED PRIMES_STATIC_PIE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=rcrt1.o
+      OUTPUT_VARIABLE primes_start_files OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set(primes_static_pie OFF)
+    if(IS_ABSOLUTE "${primes_start_files}" AND EXISTS "${primes_start_files}")
+      set(primes_static_pie ON)
+    endif()
+    set(PRIMES_STATIC_PIE ${primes_static_pie} CACHE INTERNAL
+      "Static-pie: the C library has its start files (rcrt1.o)")
+  endif()
+  if(PRIMES_STATIC_PIE)
     target_link_options(primes_build_options INTERFACE -static-pie)
   else()
     target_link_options(primes_build_options INTERFACE -static)
