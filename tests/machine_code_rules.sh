@@ -68,11 +68,15 @@ not_checked() {
 [ "$instrumented" = no ] ||
   not_checked "the sanitizers add stores and checks of their own; the rules are for the code users run"
 [ -n "$arch" ] || not_checked "the architecture table has no machine-code patterns for it"
-# The value of field $1 in ARCH's stanza of the table.
+# The value of field $1 in ARCH's stanza of the table, with the lines that
+# continue it.
 pattern() {
   awk -v arch="$arch" -v field="$1: " '
     /^Architecture: / { ours = substr($0, 15) == arch }
-    ours && index($0, field) == 1 { print substr($0, length(field) + 1) }' "$table"
+    !/^ / { inside = 0 }
+    ours && index($0, field) == 1 { value = substr($0, length(field) + 1); inside = 1 }
+    inside && /^ / { value = value substr($0, 2) }
+    END { print value }' "$table"
 }
 command -v "$objdump" >/dev/null || not_checked "$objdump is not installed (binutils)"
 
