@@ -58,7 +58,16 @@ endif()
 set(primes_position_independent ${PRIMES_HARDEN})
 if(PRIMES_LINK_STATIC)
   if(NOT DEFINED PRIMES_STATIC_PIE)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=rcrt1.o
+    # Asked as the link will ask: with the flags, sysroot and target that
+    # pick the C library (-m32, --sysroot, clang's --target).
+    separate_arguments(primes_driver_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
+    if(CMAKE_SYSROOT)
+      list(APPEND primes_driver_flags "--sysroot=${CMAKE_SYSROOT}")
+    endif()
+    if(CMAKE_CXX_COMPILER_TARGET AND CMAKE_CXX_COMPILE_OPTIONS_TARGET)
+      list(APPEND primes_driver_flags "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${primes_driver_flags} -print-file-name=rcrt1.o
       OUTPUT_VARIABLE primes_start_files OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     set(primes_static_pie OFF)
     if(IS_ABSOLUTE "${primes_start_files}" AND EXISTS "${primes_start_files}")
