@@ -54,8 +54,17 @@ fi
 
 architectures=()
 declare -A triplet emulator uname_machine readelf_machine hardening hardening_code
+field=
 while IFS= read -r line; do
   value=${line#*: }
+  # Only a machine-code pattern goes on below its first line: a field read
+  # here would lose the rest.
+  if [[ $line == ' '* ]]; then
+    [[ $field =~ ^(Division|Branch|Call|Store|Stack-Store|Mark-Store|Clear-Store)$ ]] ||
+      { echo "cmake/architectures.txt: $field goes on below its first line: only a machine-code pattern may" >&2; exit 1; }
+    continue
+  fi
+  field=${line%%:*}
   case $line in
     'Architecture: '*) arch=$value; architectures+=("$arch"); hardening[$arch]= ;;
     'Triplet: '*) triplet[$arch]=$value ;;
@@ -66,7 +75,7 @@ while IFS= read -r line; do
     'Hardening-Code: '*) hardening_code[$arch]=$value ;;
   esac
 done <"$release_root/cmake/architectures.txt"
-unset arch line value
+unset arch field line value
 ((${#architectures[@]})) || { echo "no architectures in cmake/architectures.txt" >&2; exit 1; }
 
 # Debian names its cross compilers and binutils after the triplet, x86_64
