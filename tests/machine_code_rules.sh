@@ -78,6 +78,8 @@ pattern() {
     inside && /^ / { value = value substr($0, 2) }
     END { print value }' "$table"
 }
+division=$(pattern Division) branch=$(pattern Branch) call=$(pattern Call) store=$(pattern Store)
+stack=$(pattern Stack-Store) mark=$(pattern Mark-Store) clear=$(pattern Clear-Store)
 command -v "$objdump" >/dev/null || not_checked "$objdump is not installed (binutils)"
 
 # One place for each fixture's object: RULE.NAME.cpp.o.
@@ -91,9 +93,8 @@ optimised=$(printf '%s\n' "$fixture_objects" | grep '/optimised\.cpp\.o$') ||
 # 4: nothing to hold to it (no functions, or no loop that marks).
 check() {
   "$objdump" -d -r --no-show-raw-insn "$@" | tr '\t' ' ' | awk -v rule="$rule" \
-    -v division="$(pattern Division)" -v branch="$(pattern Branch)" -v call="$(pattern Call)" \
-    -v store="$(pattern Store)" -v stack="$(pattern Stack-Store)" -v mark="$(pattern Mark-Store)" \
-    -v clear="$(pattern Clear-Store)" '
+    -v division="$division" -v branch="$branch" -v call="$call" -v store="$store" \
+    -v stack="$stack" -v mark="$mark" -v clear="$clear" '
   BEGIN {
     # libgcc names its division helpers so on every target, and the ARM EABI
     # its own __aeabi_ ones: a relocation that names one calls it.
