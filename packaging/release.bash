@@ -4,6 +4,8 @@
 #   installed P...     whether every package named is installed
 #   cross_compiler A   Debian's package of the cross compiler for A, and
 #   cross_binutils A   of its binutils
+#   gxx_for A          the g++ command that builds for A here: this
+#                      machine's own g++, or Debian's TRIPLET-g++
 #   version            the version of the newest entry in packaging/changelog,
 #                      which must be the one CMakeLists.txt gives the project
 #   release_status     released, or UNRELEASED while that entry is being made
@@ -82,3 +84,4 @@ unset arch field line value
 # written x86-64.
 cross_compiler() { echo "g++-${triplet[$1]//_/-}"; }
 cross_binutils() { echo "binutils-${triplet[$1]//_/-}"; }
+gxx_for() { if [[ $1 == "$host" ]]; then echo g++; else echo "${triplet[$1]}-g++"; fi; }
