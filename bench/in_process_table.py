@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Runs sieve_benchmark with its repetitions interleaved at random and prints
 the tables the docs show: the median, min and max of each benchmark's
-repetitions, the ratios of the medians, the sieve at each block size against
-the one this core's L1 data cache gives, and the CPU and compiler measured.
+repetitions, the ratios of the medians, and the CPU and compiler measured.
 
     bench/in_process_table.py [--repetitions N] [BUILD_DIR]
 
@@ -75,17 +74,6 @@ def main():
         for step in steps:
             step_times = times["byte_stores_at_step", step]
             print(f"| {step} bytes | {cell(step_times)} | {median(step_times) / fastest:.2f} |")
-        print()
-    blocks = sorted(size for name, size in times if name == "blocks_of_KiB")
-    if blocks:
-        here = report.get("context", {}).get("block_size_here", "")
-        own = int(here.split()[0]) if here else None
-        print(f"| the sieve for 10^8, blocks of | time | against {own} KiB, this core's |")
-        print("| ---: | ---: | ---: |")
-        for size in blocks:
-            ratio = (f"{median(times['blocks_of_KiB', size]) / median(times['blocks_of_KiB', own]):.3f}"
-                     if own in blocks else "")
-            print(f"| {size} KiB | {cell(times['blocks_of_KiB', size])} | {ratio} |")
         print()
     overhead = times.get(("harness_overhead", None))
     if overhead:

@@ -28,15 +28,6 @@ void benchmarkSchedule(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The sieve for 10^8 in blocks of the size given, in KiB: how the block
-// size that this core's L1 data cache gives compares with its neighbours.
-void benchmarkBlockSize(benchmark::State& state) {
-  const auto blockSize = static_cast<int>(state.range(0) * 1024);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(countPrimesUpTo(kYardstickBound, blockSize));
-  }
-}
-
 // The sieve's number of byte stores for 10^8 into the window of the fastest
 // stores, which stays in the L1 cache, at the step given: a step of 64 or
 // more puts every store on another cache line than the one before, as every
@@ -146,17 +137,10 @@ int main(int argc, char** argv) {
       stores->Arg(step);
     }
     stores->Unit(benchmark::kMillisecond);
-    auto* blocks = benchmark::RegisterBenchmark("blocks_of_KiB", benchmarkBlockSize);
-    for (int kibibytes = kSmallestSieveBlockSize / 1024; kibibytes <= 64; kibibytes += 4) {
-      blocks->Arg(kibibytes);
-    }
-    blocks->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("harness_overhead", benchmarkHarnessOverhead);
   }
   benchmark::AddCustomContext("cpu", cpuDescription());
   benchmark::AddCustomContext("compiler", compilerDescription());
-  benchmark::AddCustomContext("block_size_here",
-                              std::to_string(sieveBlockSizeForThisCore() / 1024) + " KiB");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

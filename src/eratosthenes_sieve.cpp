@@ -21,20 +21,25 @@ namespace {
 constexpr int kLargestCandidate = 46'339;
 static_assert(kLargestCandidate * kLargestCandidate <= kLargestUpperBound &&
               (kLargestCandidate + 1) * (kLargestCandidate + 1) > kLargestUpperBound);
+static_assert((kSmallestSmallPrimeLimit - 1) * (kSmallestSmallPrimeLimit - 1) <=
+                  kLargestCandidate &&
+              kSmallestSmallPrimeLimit * kSmallestSmallPrimeLimit > kLargestCandidate);
 
 // Room for every prime that ever crosses anything out (4,792 of them).
 constexpr int kMaxSievingPrimes = primeCountThrough<kLargestCandidate>();
 static_assert(kMaxSievingPrimes == 4'792);
 
-// A candidate is examined only once its block has been crossed out by every
-// prime below it: each block is crossed out by the primes found so far, up
-// to and including those found among its own candidates, before the next
-// candidate in it is examined. A composite candidate c has a prime factor p
-// with p * p <= c, which was found before c, and whose marks run from p * p
-// through the end of c's block, so c is crossed out when it is examined,
-// whatever the block size; the tests hold this at the largest bound and at
-// bounds whose square root lies past the first block, with the smallest and
-// the largest block.
+// Why every candidate is crossed out, if composite, by the time it is
+// examined, whatever the schedule: a candidate is examined only once its
+// block has been crossed out by every small prime found so far, those found
+// among its own block's earlier candidates included, from their squares
+// through the end of the block. A composite candidate c has a prime factor
+// p with p * p <= c, and so p <= 215 < smallPrimeLimit: p is small, was
+// found before c, and its marks have reached c. The large primes' marks
+// wait for the end of the segment, which nothing reads before then: the
+// count comes after them. The tests hold this at the largest bound and at
+// bounds whose square root lies past the first block and the first
+// segment, with every schedule that sieveScheduleFor gives.
 
 struct SievingPrime {
   int prime;
@@ -48,19 +53,24 @@ void crossOutAllThrough(unsigned char* marks, std::span<SievingPrime> primes, in
   }
 }
 
-// The primes found so far. Their state lives on the stack rather than in a
-// second allocation.
+// The primes found so far, in increasing order, so that the small ones come
+// first. Their state lives on the stack rather than in a second allocation.
 struct SievingPrimes {
   std::array<SievingPrime, kMaxSievingPrimes> entries;
   std::size_t count = 0;
+  std::size_t smallCount = 0;
 
   // Crosses out the new prime's multiples through entry `last`.
-  void add(unsigned char* marks, int prime, int last) {
+  void add(unsigned char* marks, int prime, int last, int smallPrimeLimit) {
     // Smaller multiples of the prime were crossed out by smaller primes.
     entries[count++] = {.prime = prime,
                         .nextMultiple = crossOutThrough(marks, prime * prime, prime, last)};
+    if (prime < smallPrimeLimit) {
+      smallCount = count;
+    }
   }
-  std::span<SievingPrime> found() { return std::span(entries).first(count); }
+  std::span<SievingPrime> small() { return std::span(entries).first(smallCount); }
+  std::span<SievingPrime> large() { return std::span(entries).first(count).subspan(smallCount); }
 };
 
 // The last entry of the range of `size` entries that starts at `first`, cut
@@ -71,27 +81,56 @@ int lastEntryOfRange(int first, int size, int limit) {
 
 }  // namespace
 
-int sieveBlockSizeFor(long l1DataCacheBytes) {
-  if (l1DataCacheBytes <= 0) {
-    return kFallbackSieveBlockSize;
+// Why each size follows from the L1 data cache; doc/performance.md has the
+// measurements, CPU by CPU.
+// - From 48 KiB up: one block of the cache less 8 KiB for every prime, so
+//   that every mark lands in the L1 cache. 8 KiB, two ways of an x86 L1,
+//   are left to the stack and the primes' state, which streams through it.
+//   Blocks of 40 KiB and more pick each prime up about as seldom as the two
+//   sizes below do (3.0 M times for 10^8, against 2.7 M).
+// - Below 48 KiB, one block would be too small for that (24 KiB of a
+//   32 KiB cache picks them up 5.0 M times). The small primes cross out
+//   blocks of half the cache, and the large ones segments of four blocks,
+//   which spill into the L2 cache; every core with such an L1 has 256 KiB
+//   of L2 or more, so its size is not asked for.
+// - The small primes are those below a sixteenth of the block: a larger
+//   one makes at most 16 marks in a block, about what picking it up again
+//   costs.
+// The cache's size is rounded down to the sizes that cores have, so that
+// the tests can hold every schedule that this gives.
+SieveSchedule sieveScheduleFor(long l1DataCacheBytes) {
+  constexpr long kKiB = 1024;
+  // Where the system does not tell: the smallest L1 data cache of current
+  // x86 and arm64 cores, and the commonest.
+  const long l1 = l1DataCacheBytes > 0 ? l1DataCacheBytes : 32 * kKiB;
+  if (l1 >= 48 * kKiB) {
+    const long cache = l1 >= 128 * kKiB ? 128 * kKiB : l1 >= 64 * kKiB ? 64 * kKiB : 48 * kKiB;
+    const int block = static_cast<int>(cache - (8 * kKiB));
+    return {.blockSize = block, .segmentSize = block, .smallPrimeLimit = block / 16};
   }
-  const long l1 =
-      std::clamp(l1DataCacheBytes, long{kSmallestL1DataCache}, long{kLargestL1DataCache});
-  return static_cast<int>(l1 / kCacheWaySize * kCacheWaySize) - kCacheLeftToTheRest;
+  const int block = static_cast<int>(l1 >= 32 * kKiB ? 16 * kKiB : 8 * kKiB);
+  return {.blockSize = block, .segmentSize = 4 * block, .smallPrimeLimit = block / 16};
 }
 
 // On x86 the C library has this from the processor itself (cpuid) when the
 // process starts; elsewhere it may ask the kernel. The count never depends
-// on it: every block size gives the same table.
-int sieveBlockSizeForThisCore() { return sieveBlockSizeFor(sysconf(_SC_LEVEL1_DCACHE_SIZE)); }
-
-int countPrimesUpTo(int upperBound) {
-  return countPrimesUpTo(upperBound, sieveBlockSizeForThisCore());
+// on it: every schedule gives the same table.
+SieveSchedule sieveScheduleForThisCore() {
+  return sieveScheduleFor(sysconf(_SC_LEVEL1_DCACHE_SIZE));
 }
 
-int countPrimesUpTo(int upperBound, int blockSize) {
-  if (blockSize < 1) {
-    throw std::invalid_argument("block size " + std::to_string(blockSize) + " is below 1");
+int countPrimesUpTo(int upperBound) {
+  return countPrimesUpTo(upperBound, sieveScheduleForThisCore());
+}
+
+int countPrimesUpTo(int upperBound, SieveSchedule schedule) {
+  if (schedule.blockSize < 1 || schedule.segmentSize < 1 ||
+      schedule.smallPrimeLimit < kSmallestSmallPrimeLimit) {
+    throw std::invalid_argument(
+        "schedule of blocks of " + std::to_string(schedule.blockSize) + ", segments of " +
+        std::to_string(schedule.segmentSize) + " and small primes below " +
+        std::to_string(schedule.smallPrimeLimit) + ": sizes from 1 and a limit from " +
+        std::to_string(kSmallestSmallPrimeLimit) + " up");
   }
   if (upperBound < 0) {
     return 0;  // No prime lies at or below a negative bound.
@@ -108,27 +147,29 @@ int countPrimesUpTo(int upperBound, int blockSize) {
   unsigned char* const marks = table.get();
   std::memset(marks, 0, tableSize);  // 0: not crossed out, 1: composite
 
-  // Every prime makes its marks in a block while the block is in the L1
-  // cache, which the whole table would not be; each block is counted as
-  // soon as it has its last marks, while it is still there.
   SievingPrimes sievingPrimes;
   int primesAfterCandidates = 0;
   int m = 2;  // the next candidate to examine
-  for (int blockFirst = 0; blockFirst <= n;) {
-    const int blockLast = lastEntryOfRange(blockFirst, blockSize, n);
-    crossOutAllThrough(marks, sievingPrimes.found(), blockLast);
-    // A composite has a prime factor no greater than its square root, so
-    // only candidates up to sqrt(n) cross anything out. m never passes
-    // kLargestCandidate + 1, so its square cannot overflow.
-    for (; m <= blockLast && m * m <= n; ++m) {
-      if (marks[m] == 0) {
-        sievingPrimes.add(marks, m, blockLast);
+  for (int segmentFirst = 0; segmentFirst <= n;) {
+    const int segmentLast = lastEntryOfRange(segmentFirst, schedule.segmentSize, n);
+    for (int blockFirst = segmentFirst; blockFirst <= segmentLast;) {
+      const int blockLast = lastEntryOfRange(blockFirst, schedule.blockSize, segmentLast);
+      crossOutAllThrough(marks, sievingPrimes.small(), blockLast);
+      // A composite has a prime factor no greater than its square root, so
+      // only candidates up to sqrt(n) cross anything out. m never passes
+      // kLargestCandidate + 1, so its square cannot overflow.
+      for (; m <= blockLast && m * m <= n; ++m) {
+        if (marks[m] == 0) {
+          sievingPrimes.add(marks, m, blockLast, schedule.smallPrimeLimit);
+        }
       }
+      blockFirst = blockLast + 1;
     }
+    crossOutAllThrough(marks, sievingPrimes.large(), segmentLast);
     // The primes among the candidates below m are the sieving primes; 0 and
     // 1 are never candidates.
-    primesAfterCandidates += countUnmarked(marks, std::max(blockFirst, m), blockLast);
-    blockFirst = blockLast + 1;
+    primesAfterCandidates += countUnmarked(marks, std::max(segmentFirst, m), segmentLast);
+    segmentFirst = segmentLast + 1;
   }
   return static_cast<int>(sievingPrimes.count) + primesAfterCandidates;
 }

@@ -8,36 +8,37 @@
 // square or multiple the sieve forms can overflow.
 inline constexpr int kLargestUpperBound = 2'147'395'599;
 
-// The table is crossed out one block at a time, so that a block stays in
-// the L1 data cache while every prime makes its marks in it, and is counted
-// while it is still there. The block is the cache less 8 KiB: on x86 cores,
-// whose L1 data caches have 4 KiB ways (their size over their associativity
-// is the page size), that leaves two lines of every set to the primes'
-// state, which streams through it, and to the stack; on a core with larger
-// ways it leaves at least a quarter of a 32 KiB cache.
-inline constexpr int kCacheWaySize = 4 * 1024;
-inline constexpr int kCacheLeftToTheRest = 2 * kCacheWaySize;
-// A reading outside the L1 data caches of common cores, 16 to 128 KiB, is
-// held to that range, so that no misreading makes the blocks too small to
-// pay for picking every prime up again, or too large for any L1 cache.
-inline constexpr int kSmallestL1DataCache = 16 * 1024;
-inline constexpr int kLargestL1DataCache = 128 * 1024;
-// Where the system does not tell: the smallest L1 data cache of current x86
-// and arm64 cores, so that the block fits theirs, and a larger one as well.
-inline constexpr int kFallbackL1DataCache = 32 * 1024;
+// The order in which the table is crossed out, so that the marks land in
+// the cache. The table goes by segments, each cut into blocks. The small
+// primes, those below smallPrimeLimit, make their marks one block at a time,
+// while the block is in the L1 data cache; a large one makes few marks in a
+// block, less than picking it up again costs, so the large primes make
+// theirs one segment at a time. A segment is counted once it has its last
+// marks, while it is still cached. A block runs to the segment's end at
+// most. Any schedule that countPrimesUpTo accepts gives the same table and
+// the same count.
+struct SieveSchedule {
+  int blockSize;        // in entries, from 1 up
+  int segmentSize;      // in entries, from 1 up
+  int smallPrimeLimit;  // from kSmallestSmallPrimeLimit up
 
-inline constexpr int kSmallestSieveBlockSize = kSmallestL1DataCache - kCacheLeftToTheRest;
-inline constexpr int kLargestSieveBlockSize = kLargestL1DataCache - kCacheLeftToTheRest;
-inline constexpr int kFallbackSieveBlockSize = kFallbackL1DataCache - kCacheLeftToTheRest;
+  bool operator==(const SieveSchedule&) const = default;
+};
 
-// The block size for an L1 data cache of `l1DataCacheBytes` bytes, as
+// Every composite candidate, at most 46,339, has a prime factor no greater
+// than 215, its square root. Where every such factor is small, every
+// candidate has had all the marks it can get from the block it lies in
+// when it is examined, whatever the sizes.
+inline constexpr int kSmallestSmallPrimeLimit = 216;
+
+// The schedule for a core whose L1 data cache holds `l1DataCacheBytes`, as
 // sysconf(_SC_LEVEL1_DCACHE_SIZE) gives it: 0 or less where it is not
-// known. Always from kSmallestSieveBlockSize to kLargestSieveBlockSize.
-int sieveBlockSizeFor(long l1DataCacheBytes);
+// known. doc/performance.md has the measurements it follows.
+SieveSchedule sieveScheduleFor(long l1DataCacheBytes);
 
-// The block size for the L1 data cache of the core this runs on, as the C
+// The schedule for the L1 data cache of the core this runs on, as the C
 // library tells it.
-int sieveBlockSizeForThisCore();
+SieveSchedule sieveScheduleForThisCore();
 
 // Returns the number of primes p with 2 <= p <= upperBound. The mark table
 // of upperBound + 1 bytes lives only for the length of the call.
@@ -46,9 +47,9 @@ int sieveBlockSizeForThisCore();
 // kLargestUpperBound, and std::bad_alloc when the table cannot be allocated.
 int countPrimesUpTo(int upperBound);
 
-// The same count, crossed out in blocks of `blockSize` entries: any size
-// from 1 up gives the same count, and the same table.
-int countPrimesUpTo(int upperBound, int blockSize);
+// The same count, crossed out in the order `schedule` gives. Throws
+// std::invalid_argument for a schedule outside the ranges above.
+int countPrimesUpTo(int upperBound, SieveSchedule schedule);
 
 // Writes the number of primes not greater than upperBound to std::cout as
 // one line and flushes it. The mark table is released before the line is

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "mark_table.hpp"
+#include "sieve_schedules.hpp"
 #include "straightforward_sieve.hpp"
 
 namespace {
@@ -40,62 +44,87 @@ constexpr KnownCount kKnownCounts[] = {
     {100'000'000, 5'761'455},
 };
 
-// The block sizes that the L1 cache's size can give, at both ends, and the
-// one it gives here.
-const int kBlockSizes[] = {kSmallestSieveBlockSize, sieveBlockSizeForThisCore(),
-                           kLargestSieveBlockSize};
+const std::vector<SieveSchedule> kChosenSchedules = schedulesTheChoiceGives();
 
-TEST(CountPrimesUpTo, MatchesKnownValuesOfThePrimeCountingFunctionWithEveryBlockSize) {
-  for (const int blockSize : kBlockSizes) {
+TEST(CountPrimesUpTo, MatchesKnownValuesOfThePrimeCountingFunctionWithEveryChosenSchedule) {
+  for (const SieveSchedule& schedule : kChosenSchedules) {
     for (const auto& known : kKnownCounts) {
-      SCOPED_TRACE("upper bound " + std::to_string(known.upperBound) + ", blocks of " +
-                   std::to_string(blockSize));
-      EXPECT_EQ(countPrimesUpTo(known.upperBound, blockSize), known.primeCount);
+      SCOPED_TRACE("upper bound " + std::to_string(known.upperBound) + ", " + describe(schedule));
+      EXPECT_EQ(countPrimesUpTo(known.upperBound, schedule), known.primeCount);
     }
   }
   EXPECT_EQ(countPrimesUpTo(100'000'000), 5'761'455);
 }
 
-// The candidates run past the first block once the square root of the bound
-// does; every one must have been crossed out by the primes below it, found
-// in earlier blocks or earlier in its own, by the time it is examined. Tiny
-// blocks put the candidates across many blocks. pi(3 * 10^8) is a known
-// value of the prime-counting function.
-TEST(CountPrimesUpTo, MatchesKnownCountsWithCandidatesPastTheFirstBlock) {
-  static_assert(10'000 > kSmallestSieveBlockSize);  // sqrt(10^8)
-  EXPECT_EQ(countPrimesUpTo(100'000'000, kSmallestSieveBlockSize), 5'761'455);
-  EXPECT_EQ(countPrimesUpTo(300'000'000, kSmallestSieveBlockSize), 16'252'325);
-  for (const int blockSize : {1, 2, 3, 7, 64, 1'000}) {
-    SCOPED_TRACE("blocks of " + std::to_string(blockSize));
-    EXPECT_EQ(countPrimesUpTo(100'000, blockSize), 9'592);
+// Schedules far smaller than the caches ever give, which put the
+// candidates of small bounds across many blocks and segments, as the
+// largest bounds do with the chosen ones: segments of one block, of
+// several, of a part more than a whole number of blocks, and of the whole
+// table; the smallest limit, and one that makes every prime small.
+constexpr SieveSchedule kTinySchedules[] = {
+    {.blockSize = 1, .segmentSize = 3, .smallPrimeLimit = kSmallestSmallPrimeLimit},
+    {.blockSize = 7, .segmentSize = 7, .smallPrimeLimit = kSmallestSmallPrimeLimit},
+    {.blockSize = 7, .segmentSize = 30, .smallPrimeLimit = kSmallestSmallPrimeLimit},
+    {.blockSize = 64, .segmentSize = 256, .smallPrimeLimit = kSmallestSmallPrimeLimit},
+    {.blockSize = 64, .segmentSize = INT_MAX, .smallPrimeLimit = kSmallestSmallPrimeLimit},
+    {.blockSize = 1'000, .segmentSize = 3'000, .smallPrimeLimit = INT_MAX},
+};
+
+// The candidates run past the first block, and past the first segment,
+// once the square root of the bound does; every one must have been crossed
+// out by the primes below it by the time it is examined, the large ones,
+// found in earlier segments, among them. Past 216^2 = 46,656 there are
+// large primes. pi(10^5) and pi(3 * 10^8) are known values of the
+// prime-counting function.
+TEST(CountPrimesUpTo, MatchesKnownCountsWithCandidatesPastTheFirstBlockAndSegment) {
+  for (const SieveSchedule& schedule : kTinySchedules) {
+    EXPECT_EQ(countPrimesUpTo(100'000, schedule), 9'592) << describe(schedule);
   }
-}
-
-// The differential tests below hold the block-by-block schedule to the
-// straightforward one, which makes the same marks prime by prime.
-void expectSameCountAsStraightforward(int bound, int blockSize) {
-  EXPECT_EQ(countPrimesUpTo(bound, blockSize), countPrimesStraightforwardly(bound))
-      << "upper bound " << bound << ", blocks of " << blockSize;
-}
-
-// Blocks far smaller than the L1 cache ever gives put the candidates of
-// these small bounds across many blocks, as the largest bounds do theirs.
-constexpr int kTinyBlockSizes[] = {7, 64};
-
-TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtEveryBoundUpTo5000) {
-  for (int bound = 0; bound <= 5'000; ++bound) {
-    expectSameCountAsStraightforward(bound, kSmallestSieveBlockSize);
-    for (const int blockSize : kTinyBlockSizes) {
-      expectSameCountAsStraightforward(bound, blockSize);
+  for (const SieveSchedule& schedule : kChosenSchedules) {
+    if (schedule.blockSize < 17'320) {  // sqrt(3 * 10^8)
+      EXPECT_EQ(countPrimesUpTo(300'000'000, schedule), 16'252'325) << describe(schedule);
     }
   }
 }
 
-TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundBlockEdges) {
-  for (const int blockSize : kBlockSizes) {
-    for (int edge = blockSize; edge <= 9 * blockSize; edge += blockSize) {
-      for (int bound = edge - 4; bound <= edge + 3; ++bound) {  // ends of both blocks
-        expectSameCountAsStraightforward(bound, blockSize);
+// The differential tests below hold the sieve to the straightforward
+// schedule, which makes the same marks prime by prime.
+void expectSameCountAsStraightforward(int bound, const SieveSchedule& schedule) {
+  EXPECT_EQ(countPrimesUpTo(bound, schedule), countPrimesStraightforwardly(bound))
+      << "upper bound " << bound << ", " << describe(schedule);
+}
+
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtEveryBoundUpTo5000) {
+  for (int bound = 0; bound <= 5'000; ++bound) {
+    expectSameCountAsStraightforward(bound, kChosenSchedules.front());
+    for (const SieveSchedule& schedule : {kTinySchedules[2], kTinySchedules[3]}) {
+      expectSameCountAsStraightforward(bound, schedule);
+    }
+  }
+}
+
+// Bounds from where the first large primes cross anything out.
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleWhereLargePrimesMark) {
+  std::mt19937 generator(20261217);
+  std::uniform_int_distribution<int> bounds(46'000, 1'000'000);
+  for (const SieveSchedule& schedule : kTinySchedules) {
+    for (int i = 0; i < 4; ++i) {
+      expectSameCountAsStraightforward(bounds(generator), schedule);
+    }
+  }
+}
+
+TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundBlockAndSegmentEdges) {
+  for (const SieveSchedule& schedule : kChosenSchedules) {
+    std::vector<int> sizes = {schedule.blockSize};
+    if (schedule.segmentSize != schedule.blockSize) {
+      sizes.push_back(schedule.segmentSize);
+    }
+    for (const int size : sizes) {
+      for (int edge = size; edge <= 9 * size; edge += size) {
+        for (int bound = edge - 4; bound <= edge + 3; ++bound) {  // ends of both
+          expectSameCountAsStraightforward(bound, schedule);
+        }
       }
     }
   }
@@ -107,7 +136,7 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAroundWholeHugePages) 
   for (int pages = 1; pages <= 4; ++pages) {
     const int edge = pages * static_cast<int>(kHugePageSize);
     for (int tableLength = edge - 2; tableLength <= edge + 2; ++tableLength) {
-      expectSameCountAsStraightforward(tableLength - 1, sieveBlockSizeForThisCore());
+      expectSameCountAsStraightforward(tableLength - 1, sieveScheduleForThisCore());
     }
   }
 }
@@ -128,7 +157,8 @@ bool isPrime(int candidate) {
 // take the two consecutive primes whose squares lie on either side of it, as
 // near as primes come, and bound the table at and next to those squares.
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleWhereSquaresOfPrimesMeetBlockEdges) {
-  for (const int blockSize : kBlockSizes) {
+  for (const SieveSchedule& schedule : kChosenSchedules) {
+    const int blockSize = schedule.blockSize;
     const int lastEdge = 32 * blockSize;
     int previous = 2;
     for (int prime = 3; previous * previous <= lastEdge; ++prime) {
@@ -138,7 +168,7 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleWhereSquaresOfPrimesMe
       if (previous * previous / blockSize != prime * prime / blockSize) {
         for (const int square : {previous * previous, prime * prime}) {
           for (const int bound : {square - 1, square, square + 1}) {
-            expectSameCountAsStraightforward(bound, blockSize);
+            expectSameCountAsStraightforward(bound, schedule);
           }
         }
       }
@@ -147,40 +177,81 @@ TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleWhereSquaresOfPrimesMe
   }
 }
 
-// Blocks of 1,000 put the candidates of bounds past 10^6 across blocks.
 TEST(CountPrimesUpTo, AgreesWithTheStraightforwardScheduleAtRandomBoundsUpTo10Million) {
   std::mt19937 generator(20261216);
   std::uniform_int_distribution<int> bounds(0, 10'000'000);
-  const int blockSizes[] = {1'000, kBlockSizes[0], kBlockSizes[1], kBlockSizes[2]};
-  for (int i = 0; i < 24; ++i) {
-    expectSameCountAsStraightforward(bounds(generator), blockSizes[i % 4]);
+  std::vector<SieveSchedule> schedules = kChosenSchedules;
+  schedules.push_back(kTinySchedules[5]);
+  for (const SieveSchedule& schedule : schedules) {
+    for (int i = 0; i < 4; ++i) {
+      expectSameCountAsStraightforward(bounds(generator), schedule);
+    }
   }
 }
 
-// The L1 cache's size as the C library reports it, to the block: whole 4 KiB
-// ways less two, held to the ends, and the fallback where it is unknown.
-TEST(SieveBlockSizeFor, LeavesTwoWaysOfTheCacheAndHoldsToItsEnds) {
+// The L1 cache's size as the C library reports it, to the schedule: one
+// block of the cache less 8 KiB from 48 KiB up, rounded down to the sizes
+// cores have; below, blocks of half of 32 or 16 KiB and segments of four;
+// 32 KiB where the size is unknown.
+TEST(SieveScheduleFor, FollowsTheL1DataCache) {
   constexpr int kKiB = 1024;
+  constexpr SieveSchedule kHalfOf16{
+      .blockSize = 8 * kKiB, .segmentSize = 32 * kKiB, .smallPrimeLimit = 512};
+  constexpr SieveSchedule kHalfOf32{
+      .blockSize = 16 * kKiB, .segmentSize = 64 * kKiB, .smallPrimeLimit = 1'024};
+  constexpr SieveSchedule kAllOf48{
+      .blockSize = 40 * kKiB, .segmentSize = 40 * kKiB, .smallPrimeLimit = 2'560};
+  constexpr SieveSchedule kAllOf64{
+      .blockSize = 56 * kKiB, .segmentSize = 56 * kKiB, .smallPrimeLimit = 3'584};
+  constexpr SieveSchedule kAllOf128{
+      .blockSize = 120 * kKiB, .segmentSize = 120 * kKiB, .smallPrimeLimit = 7'680};
   const struct {
     long l1DataCacheBytes;
-    int blockSize;
+    SieveSchedule schedule;
   } cases[] = {
-      {0, kFallbackSieveBlockSize}, {-1, kFallbackSieveBlockSize}, {1, 8 * kKiB},
-      {16 * kKiB, 8 * kKiB},        {32 * kKiB, 24 * kKiB},        {(48 * kKiB) + 100, 40 * kKiB},
-      {48 * kKiB, 40 * kKiB},       {128 * kKiB, 120 * kKiB},      {1L << 30, 120 * kKiB},
+      {-1, kHalfOf32},
+      {0, kHalfOf32},
+      {1, kHalfOf16},
+      {16 * kKiB, kHalfOf16},
+      {(32 * kKiB) - 1, kHalfOf16},
+      {32 * kKiB, kHalfOf32},
+      {(48 * kKiB) - 1, kHalfOf32},
+      {48 * kKiB, kAllOf48},
+      {(64 * kKiB) - 1, kAllOf48},
+      {64 * kKiB, kAllOf64},
+      {(128 * kKiB) - 1, kAllOf64},
+      {128 * kKiB, kAllOf128},
+      {LONG_MAX, kAllOf128},
   };
-  static_assert(kFallbackSieveBlockSize == 24 * kKiB && kSmallestSieveBlockSize == 8 * kKiB &&
-                kLargestSieveBlockSize == 120 * kKiB);
   for (const auto& c : cases) {
-    EXPECT_EQ(sieveBlockSizeFor(c.l1DataCacheBytes), c.blockSize)
-        << "L1 data cache of " << c.l1DataCacheBytes << " bytes";
+    EXPECT_EQ(sieveScheduleFor(c.l1DataCacheBytes), c.schedule)
+        << "L1 data cache of " << c.l1DataCacheBytes
+        << " bytes: " << describe(sieveScheduleFor(c.l1DataCacheBytes));
+  }
+  for (const SieveSchedule& schedule : kChosenSchedules) {
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                            [&](const auto& c) { return c.schedule == schedule; }))
+        << "no case gives " << describe(schedule);
   }
 }
 
-TEST(CountPrimesUpTo, RejectsBlocksOfNoEntries) {
-  for (const int blockSize : {0, -1, INT_MIN}) {
-    EXPECT_THROW(countPrimesUpTo(10, blockSize), std::invalid_argument);
+TEST(CountPrimesUpTo, RejectsSchedulesOutOfRange) {
+  constexpr SieveSchedule kValid{
+      .blockSize = 7, .segmentSize = 7, .smallPrimeLimit = kSmallestSmallPrimeLimit};
+  for (const int size : {0, -1, INT_MIN}) {
+    SieveSchedule blocks = kValid;
+    blocks.blockSize = size;
+    SieveSchedule segments = kValid;
+    segments.segmentSize = size;
+    EXPECT_THROW(countPrimesUpTo(10, blocks), std::invalid_argument) << describe(blocks);
+    EXPECT_THROW(countPrimesUpTo(10, segments), std::invalid_argument) << describe(segments);
   }
+  for (const int limit : {kSmallestSmallPrimeLimit - 1, 2, INT_MIN}) {
+    SieveSchedule schedule = kValid;
+    schedule.smallPrimeLimit = limit;
+    EXPECT_THROW(countPrimesUpTo(10, schedule), std::invalid_argument) << describe(schedule);
+  }
+  EXPECT_EQ(countPrimesUpTo(10, kValid), 4);
 }
 
 TEST(CountPrimesUpTo, NegativeBoundsHaveNoPrimes) {

@@ -12,8 +12,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "eratosthenes_sieve.hpp"
+#include "sieve_schedules.hpp"
 
 namespace {
 
@@ -116,12 +118,18 @@ TEST(CountPrimesUpTo, MatchesTheKnownCountAtTheLargestBound) {
                  << " MiB, and only " << (available >> 20) << " MiB are available here ("
                  << limitedBy << ")";
   }
-  // Every block size that the L1 cache's size can give, at both ends: the
-  // smallest puts the candidates across several blocks.
-  static_assert(46'339 > kSmallestSieveBlockSize);
-  for (const int blockSize : {kSmallestSieveBlockSize, kLargestSieveBlockSize}) {
-    EXPECT_EQ(countPrimesUpTo(kLargestUpperBound, blockSize), kPrimesUpToTheLargestBound)
-        << "blocks of " << blockSize;
+  // Every schedule that the L1 cache's size can give: with the smaller
+  // blocks and segments the candidates run across several of them. And the
+  // smallest limit, with candidates across blocks: below it, 211 would be
+  // large, and its square, 44,521, a candidate in a later block that only
+  // 211 crosses out.
+  std::vector<SieveSchedule> schedules = schedulesTheChoiceGives();
+  schedules.push_back({.blockSize = 8 * 1024,
+                       .segmentSize = 64 * 1024,
+                       .smallPrimeLimit = kSmallestSmallPrimeLimit});
+  for (const SieveSchedule& schedule : schedules) {
+    EXPECT_EQ(countPrimesUpTo(kLargestUpperBound, schedule), kPrimesUpToTheLargestBound)
+        << describe(schedule);
   }
 }
 
