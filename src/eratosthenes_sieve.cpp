@@ -81,32 +81,33 @@ int lastEntryOfRange(int first, int size, int limit) {
 
 }  // namespace
 
-// Why each size follows from the L1 data cache; doc/performance.md has the
-// measurements, CPU by CPU.
-// - From 48 KiB up: one block of the cache less 8 KiB for every prime, so
-//   that every mark lands in the L1 cache. 8 KiB, two ways of an x86 L1,
-//   are left to the stack and the primes' state, which streams through it.
-//   Blocks of 40 KiB and more pick each prime up about as seldom as the two
-//   sizes below do (3.0 M times for 10^8, against 2.7 M).
-// - Below 48 KiB, one block would be too small for that (24 KiB of a
-//   32 KiB cache picks them up 5.0 M times). The small primes cross out
-//   blocks of half the cache, and the large ones segments of four blocks,
-//   which spill into the L2 cache; every core with such an L1 has 256 KiB
+// Why each size follows from the L1 data cache, rounded down to the sizes
+// that cores have (so that the tests can hold every schedule this gives);
+// doc/performance.md has the measurements, CPU by CPU:
+// - From 48 KiB up, one block of the cache less 8 KiB for every prime, so
+//   that every mark lands in the L1 cache, and 8 KiB, two ways of an x86
+//   L1, are left to the stack and the primes' state streaming through.
+//   From 40 KiB up such blocks pick each prime up about as seldom as the
+//   two sizes below do (3.0 M times for 10^8, against 2.7 M); where
+//   measured, they were faster (Ice Lake-SP) or as fast (Zen 5).
+// - Below 48 KiB, one block would pick each prime up too often (5.0 M
+//   times in 24 KiB: 14 to 18 % slower on Zen 2). The small primes cross
+//   out blocks of half the cache, the large ones segments of four blocks,
+//   which spill into the L2 cache: every core with such an L1 has 256 KiB
 //   of L2 or more, so its size is not asked for.
 // - The small primes are those below a sixteenth of the block: a larger
 //   one makes at most 16 marks in a block, about what picking it up again
 //   costs.
-// The cache's size is rounded down to the sizes that cores have, so that
-// the tests can hold every schedule that this gives.
 SieveSchedule sieveScheduleFor(long l1DataCacheBytes) {
   constexpr long kKiB = 1024;
-  // Where the system does not tell: the smallest L1 data cache of current
-  // x86 and arm64 cores, and the commonest.
+  // Where the system does not tell: 32 KiB, the commonest size (x86 cores
+  // before Ice Lake and Zen 5, and many arm64 ones).
   const long l1 = l1DataCacheBytes > 0 ? l1DataCacheBytes : 32 * kKiB;
-  if (l1 >= 48 * kKiB) {
-    const long cache = l1 >= 128 * kKiB ? 128 * kKiB : l1 >= 64 * kKiB ? 64 * kKiB : 48 * kKiB;
-    const int block = static_cast<int>(cache - (8 * kKiB));
-    return {.blockSize = block, .segmentSize = block, .smallPrimeLimit = block / 16};
+  for (const long cache : {128 * kKiB, 64 * kKiB, 48 * kKiB}) {
+    if (l1 >= cache) {
+      const int block = static_cast<int>(cache - (8 * kKiB));
+      return {.blockSize = block, .segmentSize = block, .smallPrimeLimit = block / 16};
+    }
   }
   const int block = static_cast<int>(l1 >= 32 * kKiB ? 16 * kKiB : 8 * kKiB);
   return {.blockSize = block, .segmentSize = 4 * block, .smallPrimeLimit = block / 16};
