@@ -27,39 +27,41 @@
 #                like) or the C library's (div, ldiv, lldiv, imaxdiv; fmod,
 #                remainder, remquo and drem of every floating type).
 #                Constants folded while compiling are fine.
-#   byte-marks   every mark one store of a single byte. Every store of the
-#                library's own code (Store), but those through the stack
-#                pointer (Stack-Store), is one byte wide (Mark-Store), but
-#                for two kinds, which are counted and not checked:
-#                  - fills with zeros that the compiler writes inline
-#                    (Clear-Store, s390x);
-#                  - stores wider than a byte outside the innermost loops
-#                    and outside the functions those loops call, directly or
-#                    through others: the primes' state, counts, the table's
-#                    handle. Even these are never two bytes wide
-#                    (Two-Byte-Store): the library keeps no value of that
-#                    width, so such a store can only mark two entries.
-#                And some innermost loop must store one byte: the marks.
+#   byte-marks   every mark one store of a single byte. Every store
+#                (Store) but those through the stack pointer (Stack-Store)
+#                is a one-byte store (Mark-Store) in the innermost loops
+#                and in the functions that they call, directly or through
+#                others; some innermost loop makes one, the marks.
+#                Elsewhere no store is two bytes wide (Two-Byte-Store): the
+#                library keeps no value of that width, so such a store can
+#                only mark two entries at once. Not checked, and counted:
+#                elsewhere, the stores of other kinds (the primes' state,
+#                counts, the table's handle: any of them could mark), and
+#                everywhere, fills with zeros that the compiler writes
+#                inline (Clear-Store, s390x).
 #
 # A loop is the code from the target of a back edge (a branch within a
 # function to an address not after its own) to that branch, where the
 # target reaches the branch within that stretch: going on to the next
 # instruction but after a Jump or a call of a function that never returns,
-# and taking the branches within it. An innermost loop holds no other. A
-# call, or a branch out of the function, goes to the library's function
-# that a relocation on it names, or one on the instruction before it where
-# it has none (riscv64 loads the address first), or else its operand.
+# and taking the branches within it. An innermost loop holds no other, in
+# its own code or in the library's functions that it calls: a loop that
+# calls the marking loops, where the compiler does not inline them, keeps
+# the primes' state outside them. A call, or a branch out of the function,
+# goes to the library's function that a relocation on it names, or one on
+# the instruction before it where it has none (riscv64 loads the address
+# first), or else its operand; a call through a register that nothing
+# names, to every function of the library whose address the caller takes
+# (the compiler may load it before the loop).
 #
 # What neither rule reads, and so does not check:
 #   - the standard library's functions, and those outside the objects read
 #     (the C library's, libgcc's): the passing lines count the first, and
-#     the calls to either from the innermost loops and the functions they
-#     call (tests/allocation_test.cpp sees memset, memcpy and memmove);
-#   - for byte-marks, which memory a store writes: a wider store outside
-#     the innermost loops and what they call is taken for the library's
-#     state, whatever it writes;
-#   - a loop that a jump through a register (a switch's table) closes, or
-#     a part of one that the compiler laid out beyond its back edge or in a
+#     the calls to either out of the innermost loops and what they call
+#     (tests/allocation_test.cpp sees memset, memcpy and memmove);
+#   - which memory a store writes;
+#   - a loop that only a jump through a register (a switch's table)
+#     closes, and the part of a loop laid out beyond its back edge or in a
 #     cold part: its stores count as outside the loop;
 #   - instructions that write memory but that the target's Store pattern
 #     does not name, such as the atomic read-modify-writes that it leaves
@@ -186,10 +188,9 @@ function reaches(f, head, tail,    start, end, i, next_i) {
   return 0
 }
 
-# Marks the instructions of function f's innermost loops with their loop's
-# number (in_loop).
-function find_innermost_loops(f,    i, j, e, edges, inner, head) {
-  edges = 0
+# Finds the loops of function f (edge_at, edge_head; has_loop[f]).
+function find_loops(f,    i, head) {
+  first_edge[f] = edges + 1
   for (i = first[f]; i <= last[f]; i++) {
     if (text[i] !~ pattern["Branch"] || leaves(i, f) || !operand(text[i])) continue
     if (operand_name != name[f] && !local_label(operand_name)) continue
@@ -197,23 +198,55 @@ function find_innermost_loops(f,    i, j, e, edges, inner, head) {
     if (head > address[i]) continue
     # A target inside an instruction, which no compiler makes, is taken for a loop.
     if ((f, head) in instruction_at && !reaches(f, instruction_at[f, head], i)) continue
-    edges++
-    edge_at[edges] = i
+    edge_at[++edges] = i
     edge_head[edges] = head
+    has_loop[f] = 1
   }
-  for (e = 1; e <= edges; e++) {
-    inner = 1
-    for (j = 1; j <= edges; j++) {
-      if (j != e && edge_head[j] > edge_head[e] && address[edge_at[j]] >= edge_head[e] &&
-          address[edge_at[j]] < address[edge_at[e]]) inner = 0
+  last_edge[f] = edges
+}
+
+# Whether instructions `from` to `to` of f call one of the library's
+# functions that loops, itself or in what it calls.
+function calls_a_loop(f, from, to,    i, g) {
+  for (i = from; i <= to; i++) {
+    if (!leaves(i, f)) continue
+    g = exit_target(i, f)
+    if (g && own[g] && has_loop[g]) return 1
+  }
+  return 0
+}
+
+# Marks the instructions of every innermost loop, one that holds no other
+# loop, in its own code or in the library's functions it calls, with the
+# loop's number (in_loop).
+function find_innermost_loops(    f, e, j, i, inner, changed, from) {
+  for (f = 1; f <= functions; f++) {
+    if (own[f]) find_loops(f)
+  }
+  do {
+    changed = 0
+    for (f = 1; f <= functions; f++) {
+      if (own[f] && !has_loop[f] && calls_a_loop(f, first[f], last[f])) has_loop[f] = changed = 1
     }
-    if (!inner) continue
-    loops++
-    loop_function[loops] = f
-    loop_head[loops] = edge_head[e]
-    loop_end[loops] = edge_at[e]
-    for (i = first[f]; i <= edge_at[e]; i++) {
-      if (address[i] >= edge_head[e]) in_loop[i] = loops
+  } while (changed)
+  for (f = 1; f <= functions; f++) {
+    if (!own[f]) continue
+    for (e = first_edge[f]; e <= last_edge[f]; e++) {
+      inner = 1
+      for (j = first_edge[f]; j <= last_edge[f]; j++) {
+        if (j != e && edge_head[j] > edge_head[e] && address[edge_at[j]] >= edge_head[e] &&
+            address[edge_at[j]] < address[edge_at[e]]) inner = 0
+      }
+      from = first[f]
+      if ((f, edge_head[e]) in instruction_at) from = instruction_at[f, edge_head[e]]
+      if (!inner || calls_a_loop(f, from, edge_at[e])) continue
+      loops++
+      loop_function[loops] = f
+      loop_head[loops] = edge_head[e]
+      loop_end[loops] = edge_at[e]
+      for (i = first[f]; i <= edge_at[e]; i++) {
+        if (address[i] >= edge_head[e]) in_loop[i] = loops
+      }
     }
   }
 }
@@ -225,23 +258,45 @@ function hold(g, why) {
   held[++held_functions] = g
 }
 
+# The library's functions whose address function f takes, rather than
+# calls (taken_count[f], taken[f, n]): what a call through a register may
+# reach, where the compiler loaded the address outside the loop.
+function find_taken(f,    i, r, g, call_site) {
+  taken_count[f] = 0
+  for (i = first[f]; i <= last[f]; i++) {
+    call_site = text[i] ~ pattern["Call"] || text[i] ~ pattern["Branch"] ||
+      (i < last[f] && text[i + 1] ~ pattern["Call"] && relocations[i + 1] == 0)
+    for (r = 1; r <= relocations[i] && !call_site; r++) {
+      g = function_named(relocation[i, r], object_of[f])
+      if (g && own[g] && g != f) taken[f, ++taken_count[f]] = g
+    }
+  }
+}
+
 # Follows instruction i of f, in code held to one-byte stores, where it
-# leaves f.
-function follow(i, f, why,    g) {
+# leaves f. A call through a register, which names nothing, is taken to
+# reach the functions whose address f takes, where it takes any.
+function follow(i, f, why,    g, n) {
   if (!leaves(i, f)) return
   g = exit_target(i, f)
-  if (g && own[g]) hold(g, why)
-  else exits_not_read++
+  if (g && own[g]) {
+    hold(g, why)
+    return
+  }
+  if (exit_name == "") {
+    if (!(f in taken_count)) find_taken(f)
+    for (n = 1; n <= taken_count[f]; n++) hold(taken[f, n], why " through a register")
+    if (taken_count[f] > 0) return
+  }
+  exits_not_read++
 }
 
 function store(i) { return text[i] ~ pattern["Store"] && text[i] !~ pattern["Stack-Store"] }
 
 function fill(i) { return pattern["Clear-Store"] != "" && text[i] ~ pattern["Clear-Store"] }
 
-function check_byte_marks(    f, i, l, wrong, in_loops, storing_loops, in_held, elsewhere, wider, fills) {
-  for (f = 1; f <= functions; f++) {
-    if (own[f]) find_innermost_loops(f)
-  }
+function check_byte_marks(    f, i, l, wrong, in_loops, storing_loops, in_held, other, fills) {
+  find_innermost_loops()
   for (i = 1; i <= instructions; i++) {
     if (in_loop[i]) follow(i, function_of[i], "called from a loop of " name[function_of[i]])
   }
@@ -261,7 +316,7 @@ function check_byte_marks(    f, i, l, wrong, in_loops, storing_loops, in_held, 
     in_loops += loop_stores[l]
     if (wrong != "") {
       failures++
-      printf "a loop in %s (%s back to %x) stores other than one byte:%s\n", name[f],
+      printf "a loop in %s (%s back to %x) makes stores other than one-byte marks:%s\n", name[f],
         hex_address[loop_end[l]], loop_head[l], wrong
     }
   }
@@ -269,13 +324,14 @@ function check_byte_marks(    f, i, l, wrong, in_loops, storing_loops, in_held, 
     if (!own[f]) continue
     wrong = ""
     for (i = first[f]; i <= last[f]; i++) {
-      if (!store(i) || in_loop[i]) continue
+      if (!store(i)) continue
       if (fill(i)) fills++
+      else if (in_loop[i]) continue
       else if (f in held_for) {
         in_held++
         if (text[i] !~ pattern["Mark-Store"]) wrong = wrong "\n    " hex_address[i] ": " text[i]
-      } else if (text[i] ~ pattern["Mark-Store"]) elsewhere++
-      else if (text[i] !~ pattern["Two-Byte-Store"]) wider++
+      } else if (text[i] ~ pattern["Mark-Store"]) continue
+      else if (text[i] !~ pattern["Two-Byte-Store"]) other++
       else {
         failures++
         print "a two-byte store in " name[f] ": " hex_address[i] ": " text[i]
@@ -283,7 +339,7 @@ function check_byte_marks(    f, i, l, wrong, in_loops, storing_loops, in_held, 
     }
     if (wrong != "") {
       failures++
-      print name[f] ", " held_for[f] ", stores other than one byte:" wrong
+      print name[f] ", " held_for[f] ", makes stores other than one-byte marks:" wrong
     }
   }
   if (failures) return
@@ -292,12 +348,11 @@ function check_byte_marks(    f, i, l, wrong, in_loops, storing_loops, in_held, 
     nothing_found = 1
     return
   }
-  printf "one byte each: %d stores in %d innermost loops, %d in the %d functions they call, " \
-    "%d elsewhere in %d functions; none two bytes wide, and not checked: %d wider stores " \
-    "outside those loops and functions, %d fills with zeros; not read: %d standard-library " \
-    "functions, %d calls and jumps out of those loops and functions\n", in_loops, storing_loops,
-    in_held, held_functions, elsewhere, own_functions, wider, fills, functions - own_functions,
-    exits_not_read
+  printf "one-byte marks only: %d stores in %d innermost loops, %d in the %d functions they call; " \
+    "no two-byte store in %d functions; not checked: %d other stores outside those loops and " \
+    "functions, %d fills with zeros; not read: %d standard-library functions, %d calls and jumps " \
+    "out of those loops and functions\n", in_loops, storing_loops, in_held, held_functions,
+    own_functions, other, fills, functions - own_functions, exits_not_read
 }
 
 BEGIN {
