@@ -207,11 +207,12 @@ function find_loops(f,    i, head) {
 
 # Whether instructions `from` to `to` of f call one of the library's
 # functions that loops, itself or in what it calls.
-function calls_a_loop(f, from, to,    i, g) {
+function calls_a_loop(f, from, to,    i, n) {
   for (i = from; i <= to; i++) {
     if (!leaves(i, f)) continue
-    g = exit_target(i, f)
-    if (g && own[g] && has_loop[g]) return 1
+    for (n = targets(i, f); n > 0; n--) {
+      if (has_loop[target[n]]) return 1
+    }
   }
   return 0
 }
@@ -273,22 +274,30 @@ function find_taken(f,    i, r, g, call_site) {
   }
 }
 
-# Follows instruction i of f, in code held to one-byte stores, where it
-# leaves f. A call through a register, which names nothing, is taken to
-# reach the functions whose address f takes, where it takes any.
-function follow(i, f, why,    g, n) {
-  if (!leaves(i, f)) return
+# The library's functions that instruction i of f, which leaves f, may go
+# to, in target[1..n]; n is returned, 0 where it goes to none of them. A
+# call through a register, which names nothing, is taken to reach every
+# function whose address f takes.
+function targets(i, f,    g, n) {
   g = exit_target(i, f)
   if (g && own[g]) {
-    hold(g, why)
-    return
+    target[1] = g
+    return 1
   }
-  if (exit_name == "") {
-    if (!(f in taken_count)) find_taken(f)
-    for (n = 1; n <= taken_count[f]; n++) hold(taken[f, n], why " through a register")
-    if (taken_count[f] > 0) return
-  }
-  exits_not_read++
+  if (exit_name != "") return 0
+  if (!(f in taken_count)) find_taken(f)
+  for (n = 1; n <= taken_count[f]; n++) target[n] = taken[f, n]
+  return taken_count[f]
+}
+
+# Follows instruction i of f, in code held to one-byte stores, where it
+# leaves f.
+function follow(i, f, why,    n) {
+  if (!leaves(i, f)) return
+  n = targets(i, f)
+  if (n == 0) exits_not_read++
+  if (n > 0 && exit_name == "") why = why " through a register"
+  for (; n > 0; n--) hold(target[n], why)
 }
 
 function store(i) { return text[i] ~ pattern["Store"] && text[i] !~ pattern["Stack-Store"] }
