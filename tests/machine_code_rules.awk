@@ -91,7 +91,8 @@ function read_table(    line, ours, field, inside, fields, i, status) {
   }
   if (status < 0) usage("cannot read " table)
   close(table)
-  fields = split("Division Branch Jump Call Store Stack-Store Mark-Store Two-Byte-Store", required, " ")
+  fields = split("Division Branch Jump Call Store Stack-Store Mark-Store Two-Byte-Store",
+    required, " ")
   for (i = 1; i <= fields; i++) {
     if (pattern[required[i]] == "") usage(table " has no " required[i] " pattern for " arch)
   }
@@ -99,7 +100,9 @@ function read_table(    line, ours, field, inside, fields, i, status) {
 
 function number(hex,    i, value) {
   value = 0
-  for (i = 1; i <= length(hex); i++) value = value * 16 + index("0123456789abcdef", substr(hex, i, 1)) - 1
+  for (i = 1; i <= length(hex); i++) {
+    value = value * 16 + index("0123456789abcdef", substr(hex, i, 1)) - 1
+  }
   return value
 }
 
@@ -357,17 +360,21 @@ function check_byte_marks(    f, i, l, wrong, in_loops, storing_loops, in_held, 
     nothing_found = 1
     return
   }
-  printf "one-byte marks only: %d stores in %d innermost loops, %d in the %d functions they call; " \
-    "no two-byte store in %d functions; not checked: %d other stores outside those loops and " \
-    "functions, %d fills with zeros; not read: %d standard-library functions, %d calls and jumps " \
-    "out of those loops and functions\n", in_loops, storing_loops, in_held, held_functions,
-    own_functions, other, fills, functions - own_functions, exits_not_read
+  printf "one-byte marks only: %d stores in %d innermost loops, %d in the %d functions they " \
+    "call; no two-byte store in %d functions; not checked: %d other stores outside those loops " \
+    "and functions, %d fills with zeros; not read: %d standard-library functions, %d calls " \
+    "and jumps out of those loops and functions\n", in_loops, storing_loops, in_held,
+    held_functions, own_functions, other, fills, functions - own_functions, exits_not_read
 }
 
 BEGIN {
-  if (rule != "no-division" && rule != "byte-marks") usage("no rule '" rule "': no-division or byte-marks")
+  if (rule != "no-division" && rule != "byte-marks") {
+    usage("no rule '" rule "': no-division or byte-marks")
+  }
   if (table == "" || arch == "") usage("give -v table=cmake/architectures.txt -v arch=ARCH")
   read_table()
+  # The functions that divide: libgcc's helpers, named so on every target
+  # (and the ARM EABI's __aeabi_ ones), and the C library's.
   divider = "^(__[a-z0-9_]*(div|mod)[a-z0-9_]*|(l|ll|imax)?div|" \
     "(__)?(fmod|remainder|remquo|drem)(f|l|f16|f32|f64|f128|f32x|f64x|ieee128)?(_finite)?)$"
   # Those that throw or go on unwinding (the C++ ABI's), or end the process:
@@ -408,7 +415,9 @@ current && /^ *[0-9a-f]+: / {
     symbol = line
     sub(/^R_[A-Z0-9_]+ +/, "", symbol)
     sub(/[-+]0x[0-9a-f]+$/, "", symbol)
-    if (instructions >= first[current]) relocation[instructions, ++relocations[instructions]] = symbol
+    if (instructions >= first[current]) {
+      relocation[instructions, ++relocations[instructions]] = symbol
+    }
     if (rule == "no-division" && own[current] && symbol ~ divider) {
       failures++
       print "a division in " name[current] ": " $1 " " line
