@@ -24,7 +24,7 @@ from benchmark_runs import machine, pin_to_one_cpu, repetition_times, spread
 # Google Benchmark names, in the order and with the titles the chart shows.
 PROGRAMS = {
     "straightforward": "straightforward schedule",
-    "blocks": "primes: blocks of {block_size}, table on huge pages",
+    "blocks": "primes: {schedule}, table on huge pages",
     "fill_and_scan_bound": "bound: the table filled and scanned only",
 }
 
@@ -74,7 +74,7 @@ def quoted(text):
     return "'" + text.replace("'", "''") + "'"
 
 
-def gnuplot_script(points, cpu, block_size, output):
+def gnuplot_script(points, cpu, schedule, output):
     lines = [
         "set terminal svg size 800,500 dynamic font 'sans,13' background '#ffffff'",
         f"set output {quoted(output)}",
@@ -90,7 +90,7 @@ def gnuplot_script(points, cpu, block_size, output):
     lines.append("set label 'points: median of the runs at each bound; bars: fastest to slowest' "
                  "at graph 0.99, graph 0.04 right font 'sans,10'")
     plots = [f"'-' using 1:2:3:4 with yerrorlines lw 2 "
-             f"title '{PROGRAMS[name].format(block_size=block_size)}'"
+             f"title '{PROGRAMS[name].format(schedule=schedule)}'"
              for name in points]
     lines.append("plot " + ", ".join(plots))
     for name in points:
@@ -115,9 +115,9 @@ def main():
     if not points:
         sys.exit(f"{json_path}: no runs of {', '.join(PROGRAMS)}")
     cpu, _ = machine(report)
-    block_size = report.get("context", {}).get("block_size_here", "this core's size")
+    schedule = report.get("context", {}).get("schedule_here", "the schedule chosen for the core")
     print_medians(points, cpu)
-    subprocess.run(["gnuplot"], input=gnuplot_script(points, cpu, block_size, output),
+    subprocess.run(["gnuplot"], input=gnuplot_script(points, cpu, schedule, output),
                    text=True, check=True)
 
 

@@ -141,6 +141,11 @@ int main(int argc, char** argv) {
   }
   benchmark::AddCustomContext("cpu", cpuDescription());
   benchmark::AddCustomContext("compiler", compilerDescription());
+  const SieveSchedule schedule = sieveScheduleForThisCore();
+  benchmark::AddCustomContext(
+      "schedule_here", "blocks of " + std::to_string(schedule.blockSize / 1024) +
+                           " KiB, segments of " + std::to_string(schedule.segmentSize / 1024) +
+                           " KiB");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -89,7 +89,8 @@ int lastEntryOfRange(int first, int size, int limit) {
 //   L1, are left to the stack and the primes' state streaming through.
 //   From 40 KiB up such blocks pick each prime up about as seldom as the
 //   two sizes below do (3.0 M times for 10^8, against 2.7 M); where
-//   measured, they were faster (Ice Lake-SP) or as fast (Zen 5).
+//   measured, they ran 9.5 % faster than 1.4.0's two sizes (Ice Lake-SP)
+//   or within 2 % of them (Zen 5).
 // - Below 48 KiB, one block would pick each prime up too often (5.0 M
 //   times in 24 KiB: 14 to 18 % slower on Zen 2). The small primes cross
 //   out blocks of half the cache, the large ones segments of four blocks,
