@@ -60,18 +60,6 @@ def default_programs(build):
     ]
 
 
-
-
-
-
-
-
-
-
-
-
-
-
 def milliseconds(seconds):
     return f"{seconds * 1e3:.1f} ms"
 

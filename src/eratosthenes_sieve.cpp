@@ -94,8 +94,8 @@ int lastEntryOfRange(int first, int size, int limit) {
 // - Below 48 KiB, one block would pick each prime up too often (5.0 M
 //   times in 24 KiB: 14 to 18 % slower on Zen 2). The small primes cross
 //   out blocks of half the cache, the large ones segments of four blocks,
-//   which spill into the L2 cache: every core with such an L1 has 256 KiB
-//   of L2 or more, so its size is not asked for.
+//   which spill into the L2 cache: every core met with such an L1 has
+//   512 KiB of L2 or more, so its size is not asked for.
 // - The small primes are those below a sixteenth of the block: a larger
 //   one makes at most 16 marks in a block, about what picking it up again
 //   costs.

@@ -60,7 +60,8 @@ TEST(CountPrimesUpTo, MatchesKnownValuesOfThePrimeCountingFunctionWithEveryChose
 // candidates of small bounds across many blocks and segments, as the
 // largest bounds do with the chosen ones: segments of one block, of
 // several, of a part more than a whole number of blocks, and of the whole
-// table; the smallest limit, and one that makes every prime small.
+// table; the smallest limit, and one that makes every prime small; and a
+// block that would run past INT_MAX, cut at the segment's end.
 constexpr SieveSchedule kTinySchedules[] = {
     {.blockSize = 1, .segmentSize = 3, .smallPrimeLimit = kSmallestSmallPrimeLimit},
     {.blockSize = 7, .segmentSize = 7, .smallPrimeLimit = kSmallestSmallPrimeLimit},
@@ -68,6 +69,7 @@ constexpr SieveSchedule kTinySchedules[] = {
     {.blockSize = 64, .segmentSize = 256, .smallPrimeLimit = kSmallestSmallPrimeLimit},
     {.blockSize = 64, .segmentSize = INT_MAX, .smallPrimeLimit = kSmallestSmallPrimeLimit},
     {.blockSize = 1'000, .segmentSize = 3'000, .smallPrimeLimit = INT_MAX},
+    {.blockSize = INT_MAX, .segmentSize = 7, .smallPrimeLimit = kSmallestSmallPrimeLimit},
 };
 
 // The candidates run past the first block, and past the first segment,

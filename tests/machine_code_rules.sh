@@ -61,6 +61,11 @@ optimised=$(printf '%s\n' "$fixture_objects" | grep '/optimised\.cpp\.o$') ||
 "$objdump" -t "$optimised" | grep -q ' primes_code_optimised$' ||
   not_checked "the compiler did not optimise; the rules are for the optimised code users run"
 
+# Names as the source writes them, where binutils' c++filt is here.
+readable() {
+  if command -v c++filt >/dev/null; then c++filt; else cat; fi
+}
+
 # Holds the objects given to the rule: machine_code_rules.awk's exit status.
 check() {
   "$objdump" -d -r --no-show-raw-insn "$@" |
@@ -76,7 +81,7 @@ while IFS= read -r fixture; do
   status=0
   output=$(check "$fixture") || status=$?
   [ "$status" -ne 2 ] || exit 2
-  [ "$status" -eq 1 ] || not_checked "its fixture $name, which breaks the rule, was not rejected: $output"
+  [ "$status" -eq 1 ] || not_checked "its fixture $name, which breaks the rule, was not rejected: $(printf '%s\n' "$output" | readable)"
   rejected="$rejected $name"
 done <<EOF
 $(printf '%s\n' "$fixture_objects" | grep "/$rule\.[^/]*\.cpp\.o$" || true)
@@ -85,7 +90,8 @@ EOF
 echo "fixtures that break the rule rejected:$rejected"
 
 status=0
-check "$library" || status=$?
+output=$(check "$library") || status=$?
+[ -z "$output" ] || printf '%s\n' "$output" | readable
 case $status in
   0) ;;
   4) echo "FAILED: the rule found nothing to hold the library to"; exit 1 ;;
