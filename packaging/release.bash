@@ -62,7 +62,7 @@ while IFS= read -r line; do
   # Only a machine-code pattern goes on below its first line: a field read
   # here would lose the rest.
   if [[ $line == ' '* ]]; then
-    [[ $field =~ ^(Division|Branch|Call|Store|Stack-Store|Mark-Store|Clear-Store)$ ]] ||
+    [[ $field =~ ^(Division|Branch|Jump|Call|Store|Stack-Store|Mark-Store|Two-Byte-Store|Clear-Store)$ ]] ||
       { echo "cmake/architectures.txt: $field goes on below its first line: only a machine-code pattern may" >&2; exit 1; }
     continue
   fi
