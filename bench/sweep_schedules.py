@@ -39,12 +39,17 @@ def chosen_here(program):
     return fields["L1d"], fields["L2"], (fields["block"], fields["segment"], fields["limit"])
 
 
+def single_block(l1_data_cache):
+    """1.4.1's one block for every prime: the L1 data cache less 8 KiB, taken
+    as 32 KiB where the C library does not know it."""
+    return (l1_data_cache if l1_data_cache > 0 else 32 * KIB) - 8 * KIB
+
+
 def grid(l1_data_cache):
     """(block, segment, limit) in entries: every block with every segment."""
     blocks = [8 * KIB, 16 * KIB, 24 * KIB, 32 * KIB]
-    own_block = (l1_data_cache if l1_data_cache > 0 else 32 * KIB) - 8 * KIB
-    if own_block not in blocks:
-        blocks.append(own_block)
+    if single_block(l1_data_cache) not in blocks:
+        blocks.append(single_block(l1_data_cache))
     return [(block, count * block, block // 16) for block in sorted(blocks)
             for count in BLOCKS_PER_SEGMENT]
 
@@ -58,7 +63,7 @@ def known_as(schedule, l1_data_cache):
     names = []
     if schedule == (16 * KIB, 64 * KIB, 1024):
         names.append("1.4.0's")
-    if block == segment == (l1_data_cache if l1_data_cache > 0 else 32 * KIB) - 8 * KIB:
+    if block == segment == single_block(l1_data_cache):
         names.append("1.4.1's")
     return ", ".join(names)
 
