@@ -98,7 +98,8 @@ int lastEntryOfRange(int first, int size, int limit) {
 //   512 KiB of L2 or more, so its size is not asked for.
 // - The small primes are those below a sixteenth of the block: a larger
 //   one makes at most 16 marks in a block, about what picking it up again
-//   costs.
+//   costs. A shift takes the sixteenth: optimising for size, g++ divides
+//   by 16 with a divide instruction.
 SieveSchedule sieveScheduleFor(long l1DataCacheBytes) {
   constexpr long kKiB = 1024;
   // Where the system does not tell: 32 KiB, the commonest size (x86 cores
@@ -107,11 +108,11 @@ SieveSchedule sieveScheduleFor(long l1DataCacheBytes) {
   for (const long cache : {128 * kKiB, 64 * kKiB, 48 * kKiB}) {
     if (l1 >= cache) {
       const int block = static_cast<int>(cache - (8 * kKiB));
-      return {.blockSize = block, .segmentSize = block, .smallPrimeLimit = block / 16};
+      return {.blockSize = block, .segmentSize = block, .smallPrimeLimit = block >> 4};
     }
   }
   const int block = static_cast<int>(l1 >= 32 * kKiB ? 16 * kKiB : 8 * kKiB);
-  return {.blockSize = block, .segmentSize = 4 * block, .smallPrimeLimit = block / 16};
+  return {.blockSize = block, .segmentSize = 4 * block, .smallPrimeLimit = block >> 4};
 }
 
 // On x86 the C library has this from the processor itself (cpuid) when the
