@@ -105,11 +105,21 @@ SieveSchedule sieveScheduleFor(long l1DataCacheBytes) {
   // Where the system does not tell: 32 KiB, the commonest size (x86 cores
   // before Ice Lake and Zen 5, and many arm64 ones).
   const long l1 = l1DataCacheBytes > 0 ? l1DataCacheBytes : 32 * kKiB;
-  for (const long cache : {128 * kKiB, 64 * kKiB, 48 * kKiB}) {
-    if (l1 >= cache) {
-      const int block = static_cast<int>(cache - (8 * kKiB));
-      return {.blockSize = block, .segmentSize = block, .smallPrimeLimit = block >> 4};
-    }
+  // The largest of the sizes from 48 KiB up that the cache holds, picked
+  // without a loop: optimised for size, a loop over them stores the
+  // schedule within it (armhf, s390x), where the machine-code rules allow
+  // only marks.
+  long cache = 0;
+  if (l1 >= 128 * kKiB) {
+    cache = 128 * kKiB;
+  } else if (l1 >= 64 * kKiB) {
+    cache = 64 * kKiB;
+  } else if (l1 >= 48 * kKiB) {
+    cache = 48 * kKiB;
+  }
+  if (cache > 0) {
+    const int block = static_cast<int>(cache - (8 * kKiB));
+    return {.blockSize = block, .segmentSize = block, .smallPrimeLimit = block >> 4};
   }
   const int block = static_cast<int>(l1 >= 32 * kKiB ? 16 * kKiB : 8 * kKiB);
   return {.blockSize = block, .segmentSize = 4 * block, .smallPrimeLimit = block >> 4};
