@@ -18,7 +18,8 @@
 #
 # What is read: the library's own functions, split-off cold parts (.cold)
 # among them, but not the standard library's that it instantiates (std::,
-# __gnu_cxx::).
+# __gnu_cxx::), which may divide: std::to_string, which writes the numbers
+# in the messages of the library's exceptions, does at every level.
 #
 #   no-division  no division or remainder at run time: no instruction that
 #                divides (Division), integer or floating-point, and no
