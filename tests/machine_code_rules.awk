@@ -19,7 +19,8 @@
 # What is read: the library's own functions, split-off cold parts (.cold)
 # among them, but not the standard library's that it instantiates (std::,
 # __gnu_cxx::), which may divide: std::to_string, which writes the numbers
-# in the messages of the library's exceptions, does at every level.
+# in the messages of the library's exceptions, does where g++ optimises for
+# size or for debugging (-Os, -Og).
 #
 #   no-division  no division or remainder at run time: no instruction that
 #                divides (Division), integer or floating-point, and no
@@ -66,7 +67,10 @@
 #     cold part: its stores count as outside the loop;
 #   - instructions that write memory but that the target's Store pattern
 #     does not name, such as the atomic read-modify-writes that it leaves
-#     out (the library has no atomics);
+#     out (the library has no atomics), and on amd64 and i386 stores of
+#     the processor's state (fnstcw, stmxcsr, xsave), stores through an
+#     implied address (maskmovdqu), and stores printed with a prefix word
+#     before them (ds, xrelease, data16);
 #   - division by other means: a reciprocal estimate (-ffast-math), a loop
 #     of subtractions.
 

@@ -2,7 +2,7 @@
 // by one two-byte store from a register, outside any loop. Where the
 // variable is reached from the thread pointer itself, as in a program
 // built without -fPIC, amd64 and i386 name the address by a segment and an
-// offset alone (%fs:0x0), without a register in parentheses.
+// offset alone (%fs:0x0, %gs:0x0), without a register in parentheses.
 
 #include <cstdint>
 

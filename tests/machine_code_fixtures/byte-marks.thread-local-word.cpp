@@ -2,7 +2,7 @@
 // thread-local storage at every step, a store other than a one-byte mark.
 // Outside a loop such a store is not checked, but counted; as in
 // byte-marks.thread-local-pair, amd64 and i386 name its address by a
-// segment and an offset alone (%fs:0x0).
+// segment and an offset alone (%fs:0x0, %gs:0x0).
 
 // Not local to this file, and volatile, so that every store is kept.
 [[gnu::tls_model("local-exec")]] thread_local volatile int fixtureLastMarked;
