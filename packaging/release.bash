@@ -36,7 +36,10 @@ installed() {
   done
 }
 
-# The changelog, as Debian's own tool reads it.
+# The changelog, as Debian's own tool reads it. It must be a file: a link's
+# target is what git holds of it, which .ci/check-released reads.
+[[ ! -L $release_root/packaging/changelog ]] ||
+  { echo "packaging/changelog is a symbolic link: it must be the file itself" >&2; exit 1; }
 changelog() { dpkg-parsechangelog -l "$release_root/packaging/changelog" -S "$1"; }
 version=$(changelog Version)
 grep -q -x "project(primes VERSION $version .*" "$release_root/CMakeLists.txt" ||
