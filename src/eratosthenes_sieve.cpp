@@ -98,8 +98,8 @@ int lastEntryOfRange(int first, int size, int limit) {
 //   512 KiB of L2 or more, so its size is not asked for.
 // - The small primes are those below a sixteenth of the block: a larger
 //   one makes at most 16 marks in a block, about what picking it up again
-//   costs. A shift takes the sixteenth: optimising for size, g++ divides
-//   by 16 with a divide instruction.
+//   costs. A shift takes the sixteenth, so that no build rests on the
+//   compiler's seeing that block / 16 needs no divide instruction.
 SieveSchedule sieveScheduleFor(long l1DataCacheBytes) {
   constexpr long kKiB = 1024;
   // Where the system does not tell: 32 KiB, the commonest size (x86 cores

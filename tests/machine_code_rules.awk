@@ -36,7 +36,15 @@
 #                others; some innermost loop makes one, the marks.
 #                Elsewhere no store is two bytes wide (Two-Byte-Store): the
 #                library keeps no value of that width, so such a store can
-#                only mark two entries at once. Not checked, and counted:
+#                only mark two entries at once. Two-Byte-Store does not name
+#                every such store: on amd64 and i386, vmovsh, a store of a
+#                segment register, and word stores under a mask
+#                (vmovdqu16 with {%k1}, vpcompressw) count elsewhere among
+#                the stores of other kinds, and a store printed after a
+#                prefix word is not read at all (below). Neither g++ 12
+#                nor clang 19 makes any of them of the library (by hand,
+#                at 689c4ec: Release, RelWithDebInfo and MinSizeRel on
+#                amd64, Release on i386). Not checked, and counted:
 #                elsewhere, the stores of other kinds (the primes' state,
 #                counts, the table's handle: any of them could mark), and
 #                everywhere, fills with zeros that the compiler writes
@@ -70,7 +78,8 @@
 #     out (the library has no atomics), and on amd64 and i386 stores of
 #     the processor's state (fnstcw, stmxcsr, xsave), stores through an
 #     implied address (maskmovdqu), and stores printed with a prefix word
-#     before them (ds, xrelease, data16);
+#     before them (data16, xrelease, and on amd64 es and ds), within the
+#     innermost loops too;
 #   - division by other means: a reciprocal estimate (-ffast-math), a loop
 #     of subtractions.
 
