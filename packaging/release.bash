@@ -36,10 +36,11 @@ installed() {
   done
 }
 
-# The changelog, as Debian's own tool reads it. It must be a file: a link's
-# target is what git holds of it, which .ci/check-released reads.
-[[ ! -L $release_root/packaging/changelog ]] ||
-  { echo "packaging/changelog is a symbolic link: it must be the file itself" >&2; exit 1; }
+# The changelog, as Debian's own tool reads it. It must be a file, reached
+# through no link: .ci/check-released reads it as git holds it, where a
+# link is its target's name.
+[[ ! -L $release_root/packaging && ! -L $release_root/packaging/changelog ]] ||
+  { echo "packaging/changelog is reached through a symbolic link: it must be the file itself" >&2; exit 1; }
 changelog() { dpkg-parsechangelog -l "$release_root/packaging/changelog" -S "$1"; }
 version=$(changelog Version)
 grep -q -x "project(primes VERSION $version .*" "$release_root/CMakeLists.txt" ||

@@ -78,8 +78,8 @@
 #     out (the library has no atomics), and on amd64 and i386 stores of
 #     the processor's state (fnstcw, stmxcsr, xsave), stores through an
 #     implied address (maskmovdqu), and stores printed with a prefix word
-#     before them (data16, xrelease, and on amd64 es and ds), within the
-#     innermost loops too;
+#     before them (such as data16 and xrelease, and on amd64 rex and the
+#     segment prefixes cs, ds, es and ss), within the innermost loops too;
 #   - division by other means: a reciprocal estimate (-ffast-math), a loop
 #     of subtractions.
 
