@@ -23,7 +23,8 @@
 # bash alone: dctrl-tools' grep-dctrl reads such stanzas too, but would be
 # one more package wherever a script runs, the Debian roots among them.
 
-release_root=$(dirname "${BASH_SOURCE[0]}")/..
+# The directory that holds packaging, taken by name, not through a link.
+release_root=$(dirname "$(dirname "${BASH_SOURCE[0]}")")
 host=$(dpkg --print-architecture)
 # The host's own copy where the name has no architecture, or the one
 # package of that name for all of them.
