@@ -18,7 +18,9 @@ function(primes_add_gzipped target source)
   set(${target}_FILE "${copy}.gz" PARENT_SCOPE)
 endfunction()
 
-primes_add_gzipped(primes_man_page "${PROJECT_SOURCE_DIR}/doc/primes.1")
+# The man page's title line names the version, which the changelog states.
+configure_file(doc/primes.1.in primes.1 @ONLY)
+primes_add_gzipped(primes_man_page "${PROJECT_BINARY_DIR}/primes.1")
 primes_add_gzipped(primes_changelog "${PROJECT_SOURCE_DIR}/packaging/changelog")
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -7,17 +7,17 @@
 #   gxx_for A          the g++ command that builds for A here: this
 #                      machine's own g++, or Debian's TRIPLET-g++
 #   version            the version of the newest entry in packaging/changelog,
-#                      which must be the one CMakeLists.txt gives the project
+#                      which CMakeLists.txt gives the project
 #   release_status     released, or UNRELEASED while that entry is being made
 #   SOURCE_DATE_EPOCH  every time stamp of a package or archive: the date of
 #                      that entry, as cpack takes it too; one already in the
-#                      environment wins. An entry dated ahead of now fails.
+#                      environment wins. Either one ahead of now fails.
 #
 # And the architecture table, cmake/architectures.txt, read line by line:
 # architectures, every architecture in its order, and for each field an
 # associative array keyed by the architecture: triplet, emulator,
-# uname_machine, readelf_machine, hardening (the property, empty where there
-# is none) and hardening_code.
+# uname_machine, readelf_machine, package (yes unless the table says no),
+# hardening (the property, empty where there is none) and hardening_code.
 #
 # Needs dpkg-dev (dpkg-parsechangelog). The table is read line by line with
 # bash alone: dctrl-tools' grep-dctrl reads such stanzas too, but would be
@@ -44,23 +44,26 @@ installed() {
   { echo "packaging/changelog is reached through a symbolic link: it must be the file itself" >&2; exit 1; }
 changelog() { dpkg-parsechangelog -l "$release_root/packaging/changelog" -S "$1"; }
 version=$(changelog Version)
-grep -q -x "project(primes VERSION $version .*" "$release_root/CMakeLists.txt" ||
-  { echo "CMakeLists.txt does not give the project the changelog's version, $version" >&2; exit 1; }
 release_status=$(changelog Distribution)
 [[ $release_status == UNRELEASED ]] || release_status=released
-# Its date must have come: a release dated ahead would pass it off as made
-# later than it was.
+# Its date, and a SOURCE_DATE_EPOCH given instead, must have come: a release
+# dated ahead would pass it off as made later than it was (and a time in
+# milliseconds is one typo away).
+now=$(date +%s)
 changelog_epoch=$(changelog Timestamp)
-if ((changelog_epoch > $(date +%s))); then
+if ((changelog_epoch > now)); then
   echo "packaging/changelog: the newest entry is dated $(date --utc --date "@$changelog_epoch"), ahead of now" >&2
   exit 1
 fi
 if [[ ! -v SOURCE_DATE_EPOCH ]]; then
   export SOURCE_DATE_EPOCH=$changelog_epoch
+elif [[ ! $SOURCE_DATE_EPOCH =~ ^[0-9]{1,11}$ ]] || ((10#$SOURCE_DATE_EPOCH > now)); then
+  echo "SOURCE_DATE_EPOCH is $SOURCE_DATE_EPOCH: not a time that has come, in seconds since 1970 (now $now)" >&2
+  exit 1
 fi
 
 architectures=()
-declare -A triplet emulator uname_machine readelf_machine hardening hardening_code
+declare -A triplet emulator uname_machine readelf_machine package hardening hardening_code
 field=
 while IFS= read -r line; do
   value=${line#*: }
@@ -73,16 +76,17 @@ while IFS= read -r line; do
   fi
   field=${line%%:*}
   case $line in
-    'Architecture: '*) arch=$value; architectures+=("$arch"); hardening[$arch]= ;;
+    'Architecture: '*) arch=$value; architectures+=("$arch"); package[$arch]=yes hardening[$arch]= ;;
     'Triplet: '*) triplet[$arch]=$value ;;
     'Emulator: '*) emulator[$arch]=$value ;;
     'Uname: '*) uname_machine[$arch]=$value ;;
     'Readelf-Machine: '*) readelf_machine[$arch]=$value ;;
+    'Package: '*) package[$arch]=$value ;;
     'Hardening: '*) hardening[$arch]=$value ;;
     'Hardening-Code: '*) hardening_code[$arch]=$value ;;
   esac
 done <"$release_root/cmake/architectures.txt"
-unset arch field line value
+unset arch field line value now
 ((${#architectures[@]})) || { echo "no architectures in cmake/architectures.txt" >&2; exit 1; }
 
 # Debian names its cross compilers and binutils after the triplet, x86_64
