@@ -94,3 +94,5 @@ unset arch field line value now
 cross_compiler() { echo "g++-${triplet[$1]//_/-}"; }
 cross_binutils() { echo "binutils-${triplet[$1]//_/-}"; }
 gxx_for() { if [[ $1 == "$host" ]]; then echo g++; else echo "${triplet[$1]}-g++"; fi; }
+# The name of ARCH's static archive, and of its top directory.
+static_archive() { echo "primes-$version-linux-${uname_machine[$1]}"; }
