@@ -2,28 +2,22 @@
 #
 #   host               this machine's Debian architecture
 #   installed P...     whether every package named is installed
-#   cross_compiler A   Debian's package of the cross compiler for A, and
-#   cross_binutils A   of its binutils
-#   gxx_for A          the g++ command that builds for A here: this
-#                      machine's own g++, or Debian's TRIPLET-g++
-#   version            the version of the newest entry in packaging/changelog,
-#                      which CMakeLists.txt gives the project
+#   version            the version of the newest entry in packaging/changelog
 #   release_status     released, or UNRELEASED while that entry is being made
-#   SOURCE_DATE_EPOCH  every time stamp of a package or archive: the date of
-#                      that entry, as cpack takes it too; one already in the
-#                      environment wins. Either one ahead of now fails.
+#   SOURCE_DATE_EPOCH  every time stamp of the set: the date of that entry,
+#                      as cpack takes it too; one already set wins
+#   architectures      the architectures of cmake/architectures.txt, in its
+#                      order, and for each field an associative array keyed
+#                      by the architecture: triplet, emulator, uname_machine,
+#                      readelf_machine, package (yes unless the table says
+#                      no), hardening and hardening_code
+#   cross_compiler A, cross_binutils A   Debian's packages of A's toolchain
+#   gxx_for A          the g++ that builds for A here
+#   static_archive A   the name of A's static archive, and of its top
 #
-# And the architecture table, cmake/architectures.txt, read line by line:
-# architectures, every architecture in its order, and for each field an
-# associative array keyed by the architecture: triplet, emulator,
-# uname_machine, readelf_machine, package (yes unless the table says no),
-# hardening (the property, empty where there is none) and hardening_code.
-#
-# Needs dpkg-dev (dpkg-parsechangelog). The table is read line by line with
-# bash alone: dctrl-tools' grep-dctrl reads such stanzas too, but would be
-# one more package wherever a script runs, the Debian roots among them.
+# Needs dpkg-dev (dpkg-parsechangelog). The table is read with bash alone:
+# dctrl-tools' grep-dctrl would be one more package wherever a script runs.
 
-# The directory that holds packaging, taken by name, not through a link.
 release_root=$(dirname "$(dirname "${BASH_SOURCE[0]}")")
 host=$(dpkg --print-architecture)
 # The host's own copy where the name has no architecture, or the one
@@ -37,11 +31,6 @@ installed() {
   done
 }
 
-# The changelog, as Debian's own tool reads it. It must be a file, reached
-# through no link: .ci/check-released reads it as git holds it, where a
-# link is its target's name.
-[[ ! -L $release_root/packaging && ! -L $release_root/packaging/changelog ]] ||
-  { echo "packaging/changelog is reached through a symbolic link: it must be the file itself" >&2; exit 1; }
 changelog() { dpkg-parsechangelog -l "$release_root/packaging/changelog" -S "$1"; }
 version=$(changelog Version)
 release_status=$(changelog Distribution)
@@ -64,17 +53,8 @@ fi
 
 architectures=()
 declare -A triplet emulator uname_machine readelf_machine package hardening hardening_code
-field=
 while IFS= read -r line; do
   value=${line#*: }
-  # Only a machine-code pattern goes on below its first line: a field read
-  # here would lose the rest.
-  if [[ $line == ' '* ]]; then
-    [[ $field =~ ^(Division|Branch|Jump|Call|Store|Stack-Store|Mark-Store|Two-Byte-Store|Clear-Store)$ ]] ||
-      { echo "cmake/architectures.txt: $field goes on below its first line: only a machine-code pattern may" >&2; exit 1; }
-    continue
-  fi
-  field=${line%%:*}
   case $line in
     'Architecture: '*) arch=$value; architectures+=("$arch"); package[$arch]=yes hardening[$arch]= ;;
     'Triplet: '*) triplet[$arch]=$value ;;
@@ -86,7 +66,7 @@ while IFS= read -r line; do
     'Hardening-Code: '*) hardening_code[$arch]=$value ;;
   esac
 done <"$release_root/cmake/architectures.txt"
-unset arch field line value now
+unset arch line value now
 ((${#architectures[@]})) || { echo "no architectures in cmake/architectures.txt" >&2; exit 1; }
 
 # Debian names its cross compilers and binutils after the triplet, x86_64
@@ -94,5 +74,4 @@ unset arch field line value now
 cross_compiler() { echo "g++-${triplet[$1]//_/-}"; }
 cross_binutils() { echo "binutils-${triplet[$1]//_/-}"; }
 gxx_for() { if [[ $1 == "$host" ]]; then echo g++; else echo "${triplet[$1]}-g++"; fi; }
-# The name of ARCH's static archive, and of its top directory.
 static_archive() { echo "primes-$version-linux-${uname_machine[$1]}"; }
