@@ -1,19 +1,18 @@
 # Sourced by the CI and release scripts: what they share of the release.
 #
-#   host               this machine's Debian architecture
-#   installed P...     whether every package named is installed
-#   version            the version of the newest entry in packaging/changelog
-#   release_status     released, or UNRELEASED while that entry is being made
-#   SOURCE_DATE_EPOCH  every time stamp of the set: the date of that entry,
-#                      as cpack takes it too; one already set wins
-#   architectures      the architectures of cmake/architectures.txt, in its
-#                      order, and for each field an associative array keyed
-#                      by the architecture: triplet, emulator, uname_machine,
-#                      readelf_machine, package (yes unless the table says
-#                      no), hardening and hardening_code
-#   cross_compiler A, cross_binutils A   Debian's packages of A's toolchain
-#   gxx_for A          the g++ that builds for A here
-#   static_archive A   the name of A's static archive, and of its top
+#   host, installed P...   this machine's Debian architecture; whether every
+#                          package named is installed
+#   version, release_status   the newest entry of packaging/changelog, and
+#                          released, or UNRELEASED while it is being made
+#   SOURCE_DATE_EPOCH      every time stamp of the set: that entry's date,
+#                          as cpack takes it too; one already set wins
+#   architectures          those of cmake/architectures.txt, in order, and
+#                          an associative array per field, keyed by them:
+#                          triplet, emulator, uname_machine, readelf_machine,
+#                          package (yes unless no), hardening, hardening_code
+#   cross_compiler A, cross_binutils A, gxx_for A, static_archive A
+#                          A's Debian toolchain packages, its g++ here, and
+#                          the name of its static archive and of its top
 #
 # Needs dpkg-dev (dpkg-parsechangelog). The table is read with bash alone:
 # dctrl-tools' grep-dctrl would be one more package wherever a script runs.
